@@ -1,0 +1,144 @@
+#pragma once
+// The converter: one object for the whole run that owns all conversion state.
+// The grammar drives it (push a frame, add attributes, dispatch the tag, hand
+// over character data); handlers found by tag name write LaTeX.
+//
+// Two output channels keep document order between them: escaped character
+// data collects in mTextBuffer, markup goes straight to the output stream.
+// Every handler therefore starts with flushText().
+
+#include "converter/TagFrame.h"
+#include "fetching/SpiderTable.h"
+#include "styles/Attribute.h"
+#include "styles/StyleEntry.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct RgbColor {
+    double red = 0, green = 0, blue = 0;
+};
+
+class CConv {
+public:
+    // Handlers take only the converter; a member function such as
+    // &CConv::closeParagraph serves as one.
+    using Handler = std::function<void(CConv&)>;
+    using HandlerMap = std::unordered_map<std::string, Handler>;
+    using NameSet = std::unordered_set<std::string>;
+
+    explicit CConv(std::ostream& out = std::cout);
+    CConv(const CConv&) = delete;
+    CConv& operator=(const CConv&) = delete;
+
+    std::ostream& out() { return mOut; }
+
+    // ***  Element stack and dispatch  ***
+    void pushFrame(const std::string& tag);
+    void addAttribute(const Attribute& attribute);
+    void dispatchSingle(const std::string& tag);
+    void dispatchOpen(const std::string& tag);
+    void dispatchClose(const std::string& tag);
+
+    bool flushText();
+    bool getAttribute(const std::string& name, Attribute& out) const;
+    bool findProperty(const std::string& key, Attribute& out) const;
+    void renameAttribute(const std::string& oldName, const std::string& newKey);
+    void setProperty(const std::string& key, AttributeType at, const std::string& text);
+    void setProperty(const std::string& key, AttributeType at, const std::string& text, double value);
+    void setProperty(const std::string& key, AttributeType at, int32_t value, const std::string& text);
+    bool removeFrame(const std::string& tag, const std::string& stopper);
+    void resetStack();
+
+    // ***  Text emission  ***
+    void _filter_text(const char* text);
+    void _filter_text(const char* text, size_t length);
+
+    // ***  Document frame  ***
+    void startBody();  // the start-of-body hook
+    void endBody();
+    void endDocument();
+
+    // ***  Paragraphs  ***
+    void closeParagraph();
+
+    // ***  Table dimension file  ***
+    bool openTableDimFile();
+    void closeTableDimFile();
+
+    // ***  Style rules  ***
+    void add_style_rule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
+
+    // Text of the top frame's tag names, top first (for reports and tests).
+    std::vector<std::string> openTags() const;
+
+    // ***  State  ***
+    std::string mTextBuffer;
+    std::string mTitle;
+    NameSet mParagraphEndTags;
+    NameSet mSpaceSkipTags;
+    std::vector<TagFrame> AttributeStack;  // top of the stack is the back
+    HandlerMap SingleTagHandlers;
+    HandlerMap OpenTagHandlers;
+    HandlerMap CloseTagHandlers;
+    NameSet mSingleTagNames;
+    bool mWhiteColorTables = true;
+    bool mPreformatted = false;
+    bool mListAwaitingItem = false;
+    std::string mBasePrefix;
+    std::string mBaseDirectory;
+    std::string mBaseFile;
+    bool mHyperlinks = true;
+    bool mAllowFileFetch = false;
+    bool mImages = true;
+    bool mTables = true;
+    bool mStyles = true;
+    std::string mPaperWidth = "8.5in";
+    std::string mPaperHeight = "11in";
+    std::string mHMargin = "0.5in";
+    std::string mVMargin = "0.5in";
+    std::string mTempDir = "/var/tmp/";
+    std::string mDataDir;
+    unsigned mEnumDepth = 0;
+    std::vector<std::string> mDefListStack;
+    std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
+    std::map<std::string, std::string> mFontFamilies;
+    std::map<std::string, RgbColor> mColors;
+    SpiderTable mSpiderTable;
+    bool mContinuationPage = false;
+    std::string mPageLabel;
+    std::string mLastAlign;
+    std::string mLastColor;
+    std::string mLastSeries;
+    std::string mLastShape;
+    std::string mLastFamily;
+    double mLastSize = 0;
+    bool mInlineTables = false;
+    std::ofstream mTableDimFile;
+    std::string mTableDimFileName;
+    uint64_t mTableCounter = 0;
+    StyleEntry mStyleRoot;
+
+    // The body-started flag: set by the start-of-body hook, cleared by
+    // whoever ends the body. Read by the scanner, the parser and the driver.
+    bool mBodyStarted = false;
+
+private:
+    void fillTagNameSets();
+    void fillFontFamilies();
+    void registerHandlers();
+    void pushBaseFrame();
+    void reportLeftoverFrames() const;
+
+    std::ostream& mOut;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The command line: options into the converter's run settings and the
+// driver's own settings. Nothing here reads a file or the environment.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CConv;
+
+struct DriverSettings {
+    bool fetchMode = false;  // the lone "-": fetch the first page from the -url address
+    bool noSpider = false;
+    long long spiderLimit = -1;  // further pages that may be fetched; negative: no limit
+    std::string url;             // the -url value as given
+};
+
+enum class OptionsOutcome { Run, Exit };
+
+// Reads the arguments (without the program name) from left to right. -h,
+// -help and -v print their text on out and give Exit; unknown arguments are
+// reported on err and skipped.
+OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
+                            DriverSettings& settings, std::ostream& out, std::ostream& err);
+
+void print_usage(std::ostream& out);

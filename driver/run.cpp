@@ -1,0 +1,103 @@
+#include "driver/run.h"
+
+#include "converter/CConv.h"
+#include "driver/options.h"
+#include "fetching/fetch_process.h"
+#include "fetching/url.h"
+#include "markup/MarkupReader.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Input for a page whose fetch could not even be started: an empty document.
+FILE* page_input(const FetchPipe& page) {
+    if (page.stream) return page.stream;
+    static FILE* empty = std::fopen("/dev/null", "r");
+    return empty;
+}
+
+// Fetches a page after the local-file rule; the URL is one argument of the helper.
+FetchPipe fetch_page(const CConv& conv, const std::string& url) {
+    return start_page_fetch(apply_local_file_rule(url, conv.mAllowFileFetch));
+}
+
+void set_base(CConv& conv, const std::string& url) {
+    SplitUrl parts = split_url(url);
+    conv.mBasePrefix = parts.prefix;
+    conv.mBaseDirectory = parts.directory;
+    conv.mBaseFile = parts.file;
+}
+
+void end_body_if_started(CConv& conv) {
+    if (!conv.mBodyStarted) return;
+    conv.endBody();
+    conv.mBodyStarted = false;
+}
+
+FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
+    FetchPipe page;
+    if (settings.fetchMode) {
+        std::string url = apply_local_file_rule(settings.url, conv.mAllowFileFetch);
+        std::cerr << "Fetching " << display_url(url) << '\n';
+        page = start_page_fetch(url);
+        reader.restart(page_input(page));
+    } else {
+        reader.restart(stdin);
+    }
+    return page;
+}
+
+// Converts the pages of the spider table one after another until none is
+// left or the limit is used up. The limit counts the pages after the first.
+void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPipe& page) {
+    for (;;) {
+        reader.parseAll();
+        end_body_if_started(conv);
+        if (settings.spiderLimit == 0 || settings.noSpider) return;
+        conv.mSpiderTable.list_spider_table(conv.out());
+        auto [url, name] = conv.mSpiderTable.next_page();
+        if (!url.empty() && !name.empty()) {
+            set_base(conv, url);
+            conv.mPageLabel = name;
+            std::cerr << "Fetching " << display_url(url) << '\n';
+            close_fetch_pipe(page);
+            page = fetch_page(conv, url);
+            conv.mContinuationPage = true;
+            reader.restart(page_input(page));
+        }
+        if (settings.spiderLimit > 0) --settings.spiderLimit;
+        if (name.empty()) return;
+    }
+}
+
+}  // namespace
+
+int run_converter(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CConv conv(std::cout);
+    MarkupReader reader(conv);
+    DriverSettings settings;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (read_options(args, conv, settings, std::cout, std::cerr) == OptionsOutcome::Exit) {
+        std::cout.flush();
+        return 0;
+    }
+    if (!conv.openTableDimFile()) {
+        std::cerr << "Could not open temp file for table dimensions\n";
+        return -1;
+    }
+    FetchPipe page = open_first_page(conv, settings, reader);
+    spider(conv, settings, reader, page);
+
+    conv.mContinuationPage = false;
+    end_body_if_started(conv);
+    conv.flushText();
+    conv.endDocument();
+    conv.closeTableDimFile();
+    std::cout.flush();
+    return 0;
+}

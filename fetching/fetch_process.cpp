@@ -1,0 +1,140 @@
+#include "fetching/fetch_process.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char* const kProgramName = "fetch";
+
+bool is_executable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
+
+std::string beside_own_executable() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "";
+    const std::string path(self, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1) + kProgramName;
+}
+
+std::string on_search_path() {
+    const char* pathVariable = std::getenv("PATH");
+    const std::string dirs = pathVariable ? pathVariable : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string candidate = dir + "/" + kProgramName;
+        if (is_executable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string find_fetch_program() {
+    const std::string beside = beside_own_executable();
+    if (!beside.empty() && is_executable(beside)) return beside;
+    const std::string found = on_search_path();
+    return found.empty() ? kProgramName : found;
+}
+
+// Moves fd to 3 or above with close-on-exec set, so that it cannot collide
+// with the standard descriptors the child is given. Closes fd on failure.
+int above_standard_fds(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
+// Starts the helper with stdin from /dev/null, stdout on outFd and stderr
+// shared with us; every other descriptor is closed in the child. Returns the
+// child's pid or -1.
+pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
+    const std::string program = fetch_program_path();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// False when the child could not be waited for.
+bool wait_for(pid_t pid, int* status) {
+    while (waitpid(pid, status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Runs the helper with its stdout on a pipe that the returned stream reads.
+FetchPipe start_piped_fetch(const std::vector<std::string>& args) {
+    FetchPipe result;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    const int readFd = above_standard_fds(fds[0]);
+    const int writeFd = above_standard_fds(fds[1]);
+    const pid_t pid = readFd >= 0 && writeFd >= 0 ? spawn_fetch(args, writeFd) : -1;
+    if (writeFd >= 0) close(writeFd);
+    FILE* stream = pid >= 0 ? fdopen(readFd, "r") : nullptr;
+    if (stream == nullptr) {
+        if (readFd >= 0) close(readFd);
+        if (pid >= 0) wait_for(pid, nullptr);
+        return result;
+    }
+    result.stream = stream;
+    result.pid = pid;
+    return result;
+}
+
+}  // namespace
+
+std::string fetch_program_path() {
+    static const std::string path = find_fetch_program();
+    return path;
+}
+
+FetchPipe start_page_fetch(const std::string& url) {
+    return start_piped_fetch({"-T", "30", "-o", "-", url});
+}
+
+FetchPipe start_sheet_fetch(const std::string& name) {
+    return start_piped_fetch({"-o", "-", name});
+}
+
+void close_fetch_pipe(FetchPipe& pipe) {
+    if (pipe.stream != nullptr) std::fclose(pipe.stream);
+    if (pipe.pid > 0) wait_for(pipe.pid, nullptr);
+    pipe = FetchPipe{};
+}
+
+bool run_image_fetch(const std::string& file, const std::string& url) {
+    const int nullFd = above_standard_fds(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (nullFd < 0) return false;
+    const pid_t pid = spawn_fetch({"-q", "-T", "30", "-o", file, url}, nullFd);
+    close(nullFd);
+    if (pid < 0) return false;
+    int status = 0;
+    return wait_for(pid, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

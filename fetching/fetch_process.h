@@ -1,0 +1,25 @@
+#pragma once
+// Runs the fetch helper as a child process, without a shell; the URL or name
+// is always one argument of its own. The helper is looked for beside the
+// running executable first, then on PATH.
+
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+struct FetchPipe {
+    FILE* stream = nullptr;  // the fetched document, read until end of file
+    pid_t pid = -1;
+};
+
+// fetch -T 30 -o - URL
+FetchPipe start_page_fetch(const std::string& url);
+// fetch -o - name
+FetchPipe start_sheet_fetch(const std::string& name);
+// Closes the stream and waits for the helper; its exit status is not read.
+void close_fetch_pipe(FetchPipe& pipe);
+// fetch -q -T 30 -o file URL, run to completion; true when it exited with 0.
+bool run_image_fetch(const std::string& file, const std::string& url);
+
+// Path of the helper program that the calls above run.
+std::string fetch_program_path();

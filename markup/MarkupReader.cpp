@@ -1,0 +1,175 @@
+#include "markup/MarkupReader.h"
+
+#include "converter/CConv.h"
+#include "grammar.hpp"
+#include "markup/scan_actions.h"
+
+#include <iostream>
+
+// The scanner's entry points (a reentrant scanner whose handle is a void*).
+int hlxscanlex(HLXSTYPE* value, void* scanner);
+int hlxscanlex_init_extra(ScanContext* extra, void** scanner);
+int hlxscanlex_destroy(void* scanner);
+void hlxscanrestart(FILE* input, void* scanner);
+char* hlxscanget_text(void* scanner);
+
+MarkupReader::MarkupReader(CConv& conv) : mConv(conv), mScan(conv) {
+    if (hlxscanlex_init_extra(&mScan, &mScanner) != 0) scan_fatal_error("out of memory");
+}
+
+MarkupReader::~MarkupReader() {
+    hlxscanlex_destroy(mScanner);
+}
+
+void MarkupReader::restart(FILE* input) {
+    hlxscanrestart(input, mScanner);
+    mScan.atEndOfInput = false;
+}
+
+ParseResult MarkupReader::parse() {
+    switch (hlxparse(*this)) {
+    case 0: return ParseResult::Accepted;
+    case 2: return ParseResult::StackExhausted;
+    default: return ParseResult::Failed;
+    }
+}
+
+void MarkupReader::parseAll() {
+    for (;;) {
+        unsigned long long before = mTokensRead;
+        parse();
+        if (atEndOfInput() || mTokensRead == before) return;
+    }
+}
+
+int MarkupReader::nextToken(HLXSTYPE* value) {
+    ++mTokensRead;
+    return hlxscanlex(value, mScanner);
+}
+
+void MarkupReader::reportError(const char* message) {
+    std::cerr << "Error: " << message << '[' << hlxscanget_text(mScanner) << "] line "
+              << mScan.lineNumber << '\n';
+}
+
+// ***  Document structure  ***
+
+void MarkupReader::startBodyIfNeeded() {
+    if (!mConv.mBodyStarted) mConv.startBody();
+}
+
+void MarkupReader::htmlStart() {
+    startBodyIfNeeded();
+    mScan.dropText = false;
+}
+
+void MarkupReader::htmlEnd() {
+    mConv.endBody();
+    mConv.mBodyStarted = false;
+}
+
+void MarkupReader::headStart() {
+    startBodyIfNeeded();
+}
+
+void MarkupReader::endOfDocument() {
+    if (mConv.mBodyStarted) {
+        mConv.endBody();
+        mConv.mBodyStarted = false;
+    }
+    mScan.dropText = true;
+}
+
+void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
+    mConv.mTitle = title->text;
+}
+
+// ***  Elements and text  ***
+
+void MarkupReader::startTag(const std::string& name) {
+    if (!mConv.mBodyStarted) {
+        mConv.startBody();
+        mScan.dropText = false;
+    }
+    if (mConv.mParagraphEndTags.count(name)) mConv.closeParagraph();
+    mConv.pushFrame(name);
+}
+
+void MarkupReader::dispatchSingle(const std::string& name) {
+    mConv.dispatchSingle(name);
+}
+
+void MarkupReader::dispatchOpen(const std::string& name) {
+    mConv.dispatchOpen(name);
+}
+
+void MarkupReader::endTag(const std::string& open, const std::string& close) {
+    if (open == close) return mConv.dispatchClose(open);
+    std::cerr << "Mismatched tags " << open << ' ' << close << '\n';
+    mConv.dispatchClose(open);
+    mConv.dispatchClose(close);
+}
+
+void MarkupReader::text(const std::string& text) {
+    mConv._filter_text(text.data(), text.size());
+}
+
+// ***  Attributes  ***
+
+void MarkupReader::store(const Attribute& attribute) {
+    if (mInStyleSheet)
+        mPendingDeclarations[attribute.name()] = attribute;
+    else
+        mConv.addAttribute(attribute);
+}
+
+void MarkupReader::storeFlag(const std::string& name) {
+    store(Attribute(name, INT_TYPE, 1, "1"));
+}
+
+void MarkupReader::storeNumber(const std::string& name, AttributeType type,
+                               std::unique_ptr<TokenValue> value) {
+    store(Attribute(name, type, value->number, value->text));
+}
+
+void MarkupReader::storeText(const std::string& name, const std::string& text) {
+    store(Attribute(name, STRING_TYPE, text));
+}
+
+// ***  Style rules  ***
+
+void MarkupReader::beginSimpleSelector(const std::string& part) {
+    mSimpleSelector = StyleEntry();
+    add_selector_part(mSimpleSelector, part);
+}
+
+void MarkupReader::addSelectorPart(const std::string& part) {
+    add_selector_part(mSimpleSelector, part);
+}
+
+void MarkupReader::beginSelector() {
+    mSelector = Selector{mSimpleSelector};
+}
+
+void MarkupReader::extendSelector() {
+    mSelector.push_back(mSimpleSelector);
+}
+
+void MarkupReader::beginSelectorGroup() {
+    mSelectorGroup = SelectorGroup{mSelector};
+}
+
+void MarkupReader::extendSelectorGroup() {
+    mSelectorGroup.push_back(mSelector);
+}
+
+void MarkupReader::addStyleRule() {
+    mConv.add_style_rule(mSelectorGroup, mPendingDeclarations);
+    mPendingDeclarations.clear();
+}
+
+TokenValue* joinText(TokenValue* first, TokenValue* second) {
+    first->text += second->text;
+    delete second;
+    return first;
+}

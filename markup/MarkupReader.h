@@ -1,0 +1,86 @@
+#pragma once
+// Runs the scanner and the grammar over one input after another and turns the
+// grammar's actions into calls on the converter. One reader serves the whole
+// run: its flags and work areas carry over from one parse call and one page
+// to the next.
+
+#include "markup/ScanContext.h"
+#include "markup/TokenValue.h"
+#include "styles/Attribute.h"
+#include "styles/StyleEntry.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+class CConv;
+union HLXSTYPE;
+
+enum class ParseResult { Accepted, Failed, StackExhausted };
+
+class MarkupReader {
+public:
+    explicit MarkupReader(CConv& conv);
+    ~MarkupReader();
+    MarkupReader(const MarkupReader&) = delete;
+    MarkupReader& operator=(const MarkupReader&) = delete;
+
+    // Continues with a new input; state, flags and line number stay.
+    void restart(FILE* input);
+    ParseResult parse();
+    // Parses until the input is exhausted, calling the parser again after errors.
+    void parseAll();
+    bool atEndOfInput() const { return mScan.atEndOfInput; }
+    int lineNumber() const { return mScan.lineNumber; }
+
+    // ***  Called by the grammar  ***
+    int nextToken(HLXSTYPE* value);
+    void reportError(const char* message);
+
+    void htmlStart();
+    void htmlEnd();
+    void headStart();
+    void endOfDocument();
+    void setDropText(bool drop) { mScan.dropText = drop; }
+    void setTitle(std::unique_ptr<TokenValue> title);
+
+    void startTag(const std::string& name);
+    void dispatchSingle(const std::string& name);
+    void dispatchOpen(const std::string& name);
+    void endTag(const std::string& open, const std::string& close);
+    void text(const std::string& text);
+
+    void storeFlag(const std::string& name);
+    void storeNumber(const std::string& name, AttributeType type, std::unique_ptr<TokenValue> value);
+    void storeText(const std::string& name, const std::string& text);
+
+    void setInStyleSheet(bool inSheet) { mInStyleSheet = inSheet; }
+    void beginSimpleSelector(const std::string& part);
+    void addSelectorPart(const std::string& part);
+    void beginSelector();
+    void extendSelector();
+    void beginSelectorGroup();
+    void extendSelectorGroup();
+    void addStyleRule();
+
+private:
+    void startBodyIfNeeded();
+    void store(const Attribute& attribute);
+
+    CConv& mConv;
+    ScanContext mScan;
+    void* mScanner = nullptr;
+    unsigned long long mTokensRead = 0;
+
+    // Work areas of the style-sheet rules.
+    bool mInStyleSheet = false;
+    std::map<std::string, Attribute> mPendingDeclarations;
+    StyleEntry mSimpleSelector;
+    Selector mSelector;
+    SelectorGroup mSelectorGroup;
+};
+
+// Value helpers for the grammar's actions.
+inline std::unique_ptr<TokenValue> own(TokenValue* value) { return std::unique_ptr<TokenValue>(value); }
+TokenValue* joinText(TokenValue* first, TokenValue* second);

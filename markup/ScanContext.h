@@ -1,0 +1,31 @@
+#pragma once
+// The scanner's own variables. They survive a restart on a new input: only
+// the input stream changes between pages.
+
+#include "fetching/fetch_process.h"
+
+#include <string>
+#include <vector>
+
+class CConv;
+struct yy_buffer_state;
+
+struct ScanContext {
+    explicit ScanContext(CConv& c) : conv(c) {}
+
+    CConv& conv;
+    bool skipSpace = true;  // drop white space after the next tag
+    bool dropText = true;   // drop white space, and once the body has started all text
+    char closingChar = '}'; // ends the current declaration block or inline style
+    std::string href;       // address taken from the link tag being scanned
+    int lineNumber = 1;
+    bool atEndOfInput = false;
+
+    // Suspended inputs while linked style sheets are read in their place.
+    struct Include {
+        yy_buffer_state* buffer;  // the buffer of the including input
+        FetchPipe sheet;          // the pipe of the sheet read in its place
+    };
+    static constexpr size_t kMaxIncludeDepth = 10;
+    std::vector<Include> includes;
+};

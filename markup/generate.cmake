@@ -1,0 +1,13 @@
+set(MARKUP_GEN ${CMAKE_BINARY_DIR}/markup)
+file(MAKE_DIRECTORY ${MARKUP_GEN})
+
+bison_target(grammar ${CMAKE_SOURCE_DIR}/markup/grammar.y ${MARKUP_GEN}/grammar.cpp
+             DEFINES_FILE ${MARKUP_GEN}/grammar.hpp
+             COMPILE_FLAGS "-Wall -Werror")
+# A full-table automaton: the fastest flex offers, at the price of larger tables.
+flex_target(scanner ${CMAKE_SOURCE_DIR}/markup/scanner.l ${MARKUP_GEN}/scanner.cpp COMPILE_FLAGS "-CF")
+add_flex_bison_dependency(scanner grammar)
+
+set_source_files_properties(${FLEX_scanner_OUTPUTS} PROPERTIES
+  COMPILE_OPTIONS "-Wno-unused-function;-Wno-sign-compare;-Wno-unused-parameter")
+target_sources(hlxcore PRIVATE ${BISON_grammar_OUTPUTS} ${FLEX_scanner_OUTPUTS})

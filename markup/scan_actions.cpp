@@ -1,0 +1,165 @@
+#include "markup/scan_actions.h"
+
+#include "converter/CConv.h"
+#include "fetching/url.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+namespace {
+
+bool is_tag_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x13';
+}
+
+std::string lower(const char* text, int length) {
+    std::string out(text, static_cast<size_t>(length));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string trim(const char* text, int length) {
+    int begin = 0, end = length;
+    while (begin < end && (is_tag_space(text[begin]) || text[begin] == '\v' || text[begin] == '\f')) ++begin;
+    while (end > begin && (is_tag_space(text[end - 1]) || text[end - 1] == '\v' || text[end - 1] == '\f')) --end;
+    return std::string(text + begin, static_cast<size_t>(end - begin));
+}
+
+TokenValue* named(std::string name) {
+    auto* value = new TokenValue;
+    value->name = std::move(name);
+    return value;
+}
+
+void note_space_skipping(ScanContext& scan, const std::string& name) {
+    if (scan.conv.mSpaceSkipTags.count(name)) scan.skipSpace = true;
+}
+
+// Decimal value of digits with an optional sign, held within 32 bits.
+int32_t decimal_value(const std::string& digits) {
+    errno = 0;
+    long long value = std::strtoll(digits.c_str(), nullptr, 10);
+    value = std::clamp<long long>(value, std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void count_lines(ScanContext& scan, const char* text, int length) {
+    scan.lineNumber += static_cast<int>(std::count(text, text + length, '\n'));
+}
+
+void write_unmatched(ScanContext& scan, const char* text, int length) {
+    scan.conv.out().write(text, length);
+    scan.lineNumber -= static_cast<int>(std::count(text, text + length, '\n'));
+}
+
+void scan_fatal_error(const char* message) {
+    std::cout.flush();
+    std::cerr << "Fatal scanner error: " << message << '\n';
+    std::exit(2);
+}
+
+TokenValue* br_tag(ScanContext& scan) {
+    note_space_skipping(scan, "br");
+    return named("br");
+}
+
+TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
+    TokenValue* tag = named(lower(name, length));
+    note_space_skipping(scan, tag->name);
+    return tag;
+}
+
+bool is_single_tag(const ScanContext& scan, const std::string& name) {
+    return scan.conv.mSingleTagNames.count(name) != 0;
+}
+
+TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
+    std::string name = lower(slashName, length);
+    if (!is_single_tag(scan, name)) name.erase(0, 1);
+    note_space_skipping(scan, name);
+    return named(std::move(name));
+}
+
+TokenValue* white_space(ScanContext& scan, const char* text, int length) {
+    if (scan.dropText) return nullptr;
+    auto* value = new TokenValue;
+    if (scan.conv.mPreformatted)
+        value->text.assign(text, static_cast<size_t>(length));
+    else
+        value->text = " ";
+    return value;
+}
+
+TokenValue* character_data(ScanContext& scan, const char* text, int length) {
+    if (!scan.conv.mBodyStarted) {
+        scan.conv.startBody();
+        scan.dropText = false;
+    } else if (scan.dropText) {
+        return nullptr;
+    }
+    auto* value = new TokenValue;
+    value->text.assign(text, static_cast<size_t>(length));
+    return value;
+}
+
+char numeric_reference(const char* digits) {
+    return static_cast<char>(std::atoi(digits) & 0xff);
+}
+
+TokenValue* lower_name(const char* text, int length) {
+    std::string name = trim(text, length);
+    return named(lower(name.data(), static_cast<int>(name.size())));
+}
+
+TokenValue* number_value(const char* text, int length) {
+    auto* value = new TokenValue;
+    if (length >= 2 && (text[0] == '"' || text[0] == '\'')) {
+        ++text;
+        length -= 2;
+    }
+    value->text.assign(text, static_cast<size_t>(length));
+    value->number = decimal_value(value->text);
+    return value;
+}
+
+TokenValue* text_value(const char* text, int length) {
+    auto* value = new TokenValue;
+    value->text.assign(text, static_cast<size_t>(length));
+    return value;
+}
+
+TokenValue* trimmed_value(const char* text, int length) {
+    auto* value = new TokenValue;
+    value->text = trim(text, length);
+    return value;
+}
+
+void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted) {
+    std::string href = trim(text, length);
+    if (!href.empty() && (href[0] == '"' || href[0] == '\'')) href = href.substr(1, href.size() - 2);
+    if (doubleQuoted && href.find(".css") == std::string::npos) href.clear();
+    scan.href = std::move(href);
+}
+
+std::string linked_sheet_address(const ScanContext& scan) {
+    SplitUrl parts = split_url(scan.href);
+    std::string url = resolve_image_url(scan.conv.mBasePrefix, scan.conv.mBaseDirectory,
+                                        parts.prefix, parts.directory, parts.file);
+    return apply_local_file_rule(url, scan.conv.mAllowFileFetch);
+}
+
+void report_nested_too_deeply() {
+    std::cerr << "Includes nested too deeply\n";
+}
+
+void report_unopened_sheet(const std::string& address) {
+    std::cerr << "Could not open linked file " << display_url(address) << '\n';
+}

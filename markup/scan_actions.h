@@ -1,0 +1,46 @@
+#pragma once
+// What the scanner does with the text it matches, kept out of the rules so
+// that each rule stays one line. Functions returning a TokenValue* hand a new
+// value to the parser, or return nullptr when the text is dropped.
+
+#include "markup/ScanContext.h"
+#include "markup/TokenValue.h"
+#include "markup/char_tables.h"
+
+#include <string>
+
+void count_lines(ScanContext& scan, const char* text, int length);
+// Writes a character no rule matched straight to the output; such newlines do not count as lines.
+void write_unmatched(ScanContext& scan, const char* text, int length);
+[[noreturn]] void scan_fatal_error(const char* message);
+
+TokenValue* br_tag(ScanContext& scan);
+// "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
+TokenValue* start_tag(ScanContext& scan, const char* name, int length);
+bool is_single_tag(const ScanContext& scan, const std::string& name);
+// "</name" given as "/name": a single tag keeps its slash, a paired element's end tag loses it.
+TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
+
+TokenValue* white_space(ScanContext& scan, const char* text, int length);
+// Character data; the first of a page starts the document body.
+TokenValue* character_data(ScanContext& scan, const char* text, int length);
+// The low eight bits of the decimal number before ";".
+char numeric_reference(const char* digits);
+
+// Name without surrounding white space, in lower case.
+TokenValue* lower_name(const char* text, int length);
+// Text and number of a value written as digits with an optional sign, "%" and quotes.
+TokenValue* number_value(const char* text, int length);
+TokenValue* text_value(const char* text, int length);
+TokenValue* trimmed_value(const char* text, int length);
+
+// Keeps the address of a link tag; a double-quoted one only when it names a ".css" file.
+void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted);
+// The linked sheet's address resolved against the page, after the local-file rule.
+std::string linked_sheet_address(const ScanContext& scan);
+void report_nested_too_deeply();
+void report_unopened_sheet(const std::string& address);
+
+// Defined with the scanner, which owns the input buffers.
+bool open_linked_sheet(ScanContext& scan, void* yyscanner);
+void close_linked_sheet(ScanContext& scan, void* yyscanner);

@@ -1,0 +1,1 @@
+hlx_gtest(converter_test converter_test.cpp)
