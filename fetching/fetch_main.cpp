@@ -168,7 +168,7 @@ void set_transfer_options(CURL* curl, const Options& options, Sink& sink, char* 
 
 bool fetch_url(const Options& options, Sink& sink, std::string& error) {
     CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
+    if (curl == nullptr || !set_protocols(curl)) {
         if (curl != nullptr) curl_easy_cleanup(curl);
         error = "cannot start the transfer";
         return false;

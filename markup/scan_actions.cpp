@@ -119,6 +119,12 @@ TokenValue* lower_name(const char* text, int length) {
     return named(lower(name.data(), static_cast<int>(name.size())));
 }
 
+TokenValue* lower_name_before(const char* text, int length, char delimiter) {
+    const void* found = std::memchr(text, delimiter, static_cast<size_t>(length));
+    int end = found ? static_cast<int>(static_cast<const char*>(found) - text) : length;
+    return lower_name(text, end);
+}
+
 TokenValue* number_value(const char* text, int length) {
     auto* value = new TokenValue;
     if (length >= 2 && (text[0] == '"' || text[0] == '\'')) {

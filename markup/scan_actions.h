@@ -29,6 +29,8 @@ char numeric_reference(const char* digits);
 
 // Name without surrounding white space, in lower case.
 TokenValue* lower_name(const char* text, int length);
+// The same for the name written before the delimiter ("=" or ":").
+TokenValue* lower_name_before(const char* text, int length, char delimiter);
 // Text and number of a value written as digits with an optional sign, "%" and quotes.
 TokenValue* number_value(const char* text, int length);
 TokenValue* text_value(const char* text, int length);

@@ -49,13 +49,15 @@ fail() {
     echo "typeset: FAILED: $1 ($src)" >&2
     if [ -f doc.log ]; then
         echo "---- relevant lines of the LaTeX log ----" >&2
-        # errors (lines starting with "!") with the context that follows
-        grep -n -A 6 '^!' doc.log >&2
-        grep -n -B 2 -A 2 'Undefined control sequence' doc.log | grep -v '^--$' >&2
-        grep -n 'Emergency stop\|Fatal error\|LaTeX Error' doc.log >&2
+        if grep -q '^!' doc.log; then
+            # each error (a line starting with "!") with its context
+            grep -n -A 3 '^!' doc.log >&2
+        else
+            grep -n -B 2 -A 2 'Undefined control sequence\|Emergency stop\|Fatal error' doc.log >&2
+        fi
         echo "-----------------------------------------" >&2
     fi
-    [ -s latex.out ] && { echo "---- tail of latex output ----" >&2; tail -n 20 latex.out >&2; }
+    [ -s latex.out ] && [ ! -f doc.log ] && { echo "---- tail of latex output ----" >&2; tail -n 20 latex.out >&2; }
     [ -s dvips.out ] && { echo "---- dvips output ----" >&2; tail -n 20 dvips.out >&2; }
     [ -s ps2pdf.out ] && { echo "---- ps2pdf output ----" >&2; tail -n 20 ps2pdf.out >&2; }
     exit 1

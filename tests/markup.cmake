@@ -1,0 +1,2 @@
+hlx_gtest(markup_char_tables_test markup_char_tables_test.cpp)
+hlx_gtest(markup_scanner_test markup_scanner_test.cpp)

@@ -1,0 +1,188 @@
+// The scanner, observed token by token as the grammar receives it.
+
+#include "grammar.hpp"
+#include "markup_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const std::map<int, const char*> kTokenNames = {
+    {TEXT, "TEXT"}, {OPEN_TAG, "OPEN_TAG"}, {CLOSE_TAG, "CLOSE_TAG"}, {SINGLE_TAG, "SINGLE_TAG"},
+    {TAG_END, "TAG_END"}, {HTML_START, "HTML_START"}, {HTML_END, "HTML_END"},
+    {HEAD_START, "HEAD_START"}, {HEAD_END, "HEAD_END"}, {TITLE_START, "TITLE_START"},
+    {TITLE_END, "TITLE_END"}, {INT_VALUE, "INT"}, {PERCENT_VALUE, "PERCENT"},
+    {STRING_VALUE, "STRING"}, {OFFSET_VALUE, "OFFSET"}, {ATTR_NAME, "ATTR_NAME"},
+    {ATTR_NAME_EQ, "ATTR_NAME_EQ"}, {DECL_OPEN, "DECL_OPEN"}, {DECL_CLOSE, "DECL_CLOSE"},
+    {STYLE_START, "STYLE_START"}, {STYLE_END, "STYLE_END"}, {SELECTOR_PART, "PART"},
+    {SELECTOR_COMMA, "COMMA"}, {SELECTOR_SPACE, "SPACE"},
+};
+
+std::string describe(int kind, const TokenValue* value) {
+    std::string name = kTokenNames.at(kind);
+    if (!value) return name;
+    switch (kind) {
+    case TEXT: case STRING_VALUE: return name + '"' + value->text + '"';
+    case INT_VALUE: case PERCENT_VALUE: case OFFSET_VALUE:
+        return name + '"' + value->text + "\"=" + std::to_string(value->number);
+    default: return name + '(' + value->name + ')';
+    }
+}
+
+// Token kinds with their values, separated by blanks: TEXT"x", OPEN_TAG(b),
+// INT"50"=50. Characters written straight to the output appear as out"...".
+std::string scan(const std::string& html, bool styles = true) {
+    ReaderRun run;
+    run.conv.mStyles = styles;
+    StringInput input(html);
+    run.reader.restart(input.file());
+    std::string tokens;
+    for (;;) {
+        HLXSTYPE value;
+        value.value = nullptr;
+        int kind = run.reader.nextToken(&value);
+        if (!run.out.str().empty()) tokens += "out\"" + run.out.str() + "\" ";
+        run.out.str("");
+        if (kind == 0) break;
+        tokens += describe(kind, value.value) + " ";
+        delete value.value;
+    }
+    if (!tokens.empty()) tokens.pop_back();
+    return tokens;
+}
+
+struct ScanCase {
+    const char* title;
+    std::string html;
+    std::string tokens;
+};
+
+class ScannerTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScannerTest, GivesTheseTokens) {
+    EXPECT_EQ(scan(GetParam().html), GetParam().tokens) << GetParam().html;
+}
+
+const ScanCase kScanCases[] = {
+    // Tags
+    {"style in capitals opens a sheet", "<STYLE>", "STYLE_START"},
+    {"style with blanks opens a sheet", " < style >", "STYLE_START"},
+    {"style with an attribute is an element", "<style type=x>",
+     "OPEN_TAG(style) ATTR_NAME_EQ(type) STRING\"x\" TAG_END"},
+    {"title wins the tie with a start tag", "<title><titles>",
+     "TITLE_START TAG_END OPEN_TAG(titles) TAG_END"},
+    {"br with a slash", "<br/>", "SINGLE_TAG(br) TAG_END"},
+    {"br with a blank and a slash", "<br />", "SINGLE_TAG(br) out\" /\" TAG_END"},
+    {"end tag br is dropped", "</br>x", "TEXT\"x\""},
+    {"end tag of a single tag keeps its slash", "</P>", "SINGLE_TAG(/p) TAG_END"},
+    {"end tag of a paired element", "</TABLE>", "CLOSE_TAG(table) TAG_END"},
+    {"unknown names are paired", "<Caption></caption>",
+     "OPEN_TAG(caption) TAG_END CLOSE_TAG(caption) TAG_END"},
+    {"names between Z and a start tags", "<_x>", "OPEN_TAG(_x) TAG_END"},
+    {"html head and title keywords", "<HTML><Head></head><TITLE></title></html>",
+     "HTML_START TAG_END HEAD_START TAG_END HEAD_END TITLE_START TAG_END TITLE_END HTML_END"},
+    {"everything after the html end tag is ignored", "<html></html><b>x", "HTML_START TAG_END HTML_END"},
+    {"comments and doctype are dropped", "<!DOCTYPE html><!-- a -- b -->x", "TEXT\"x\""},
+    {"script content never arrives", "<script>s=\"</script>\"; // </b>\n</script>y", "TEXT\"y\""},
+    {"script line comment ends at the end tag", "<script>// c </script>y", "TEXT\"y\""},
+    // Character data
+    {"named references", "&amp;&AMP;&Auml;&frac12;",
+     "TEXT\"&\" TEXT\" \" TEXT\"\xc4\" TEXT\"\xbd\""},
+    {"numeric references keep eight bits", "&#65;&#321;&#065;", "TEXT\"A\" TEXT\"A\" TEXT\"A\""},
+    {"four-digit reference is text", "&#1234;", "TEXT\"&\" TEXT\"#1234;\""},
+    {"white space collapses", "a  \n b", "TEXT\"a\" TEXT\" \" TEXT\"b\""},
+    {"white space before the body is dropped", "  \n<b>", "SINGLE_TAG(b) TAG_END"},
+    {"space after skip tags is dropped", "<p>  <b>  word", "SINGLE_TAG(p) TAG_END SINGLE_TAG(b) TAG_END TEXT\"word\""},
+    {"space after other tags stays once text came", "a<b> c<b> d",
+     "TEXT\"a\" SINGLE_TAG(b) TAG_END TEXT\"c\" SINGLE_TAG(b) TAG_END TEXT\" \" TEXT\"d\""},
+    {"lone angle brackets are text", "a > b", "TEXT\"a\" TEXT\" \" TEXT\">\" TEXT\" \" TEXT\"b\""},
+    // Attribute values
+    {"percent", "<td width=50%>", "SINGLE_TAG(td) ATTR_NAME_EQ(width) PERCENT\"50%\"=50 TAG_END"},
+    {"quoted numbers", "<td width=\"50\" height='7%'>",
+     "SINGLE_TAG(td) ATTR_NAME_EQ(width) INT\"50\"=50 ATTR_NAME_EQ(height) PERCENT\"7%\"=7 TAG_END"},
+    {"offsets", "<img hspace=-3 vspace=\"+2\">",
+     "SINGLE_TAG(img) ATTR_NAME_EQ(hspace) OFFSET\"-3\"=-3 ATTR_NAME_EQ(vspace) OFFSET\"+2\"=2 TAG_END"},
+    {"colour without hash", "<font color=1a2b3c size=123456>",
+     "SINGLE_TAG(font) ATTR_NAME_EQ(color) STRING\"1a2b3c\" ATTR_NAME_EQ(size) INT\"123456\"=123456 TAG_END"},
+    {"value missing before the end", "<a x=>", "SINGLE_TAG(a) ATTR_NAME_EQ(x) STRING\"\" TAG_END"},
+    {"attribute without value", "<hr NoShade>", "SINGLE_TAG(hr) ATTR_NAME(noshade) TAG_END"},
+    {"quoted value spans lines and tags", "<a href=\"x\n<b>y\">",
+     "SINGLE_TAG(a) ATTR_NAME_EQ(href) STRING\"x\n<b>y\" TAG_END"},
+    {"unquoted value with a dot", "<img src=2col.gif>",
+     "SINGLE_TAG(img) ATTR_NAME_EQ(src) INT\"2\"=2 ATTR_NAME(col) out\".\" ATTR_NAME(gif) TAG_END"},
+    {"unquoted path loses its slash", "<a href=/x.html>",
+     "SINGLE_TAG(a) ATTR_NAME_EQ(href) out\"/\" STRING\"x.html\" TAG_END"},
+    // Style sheets
+    {"inline style", "<span style='color: red; font-size: 12pt' id=a>",
+     "SINGLE_TAG(span) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" ATTR_NAME_EQ(font-size) "
+     "STRING\"12pt\" DECL_CLOSE ATTR_NAME_EQ(id) STRING\"a\" TAG_END"},
+    {"selector group", "<style>h1, p.x #y {color: red}</style>",
+     "STYLE_START PART(h1) COMMA PART(p) PART(.x) SPACE PART(#y) DECL_OPEN ATTR_NAME_EQ(color) "
+     "STRING\"red\" DECL_CLOSE STYLE_END"},
+    {"sheet comments", "<style>/* x */\n<!--\nP {color:red}\n--></style>",
+     "STYLE_START PART(p) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" DECL_CLOSE STYLE_END"},
+    {"blanks in a sheet are selector spaces", "<style>/* */ <!-- P {color:red} --></style>",
+     "STYLE_START SPACE SPACE PART(p) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" DECL_CLOSE STYLE_END"},
+    {"link without a style sheet is dropped", "<link rel=\"next\" href=\"next.html\">x", "TEXT\"x\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScannerTest, ::testing::ValuesIn(kScanCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.title; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(ScannerStyles, StylesOffSkipsSheetsAndInlineStyles) {
+    EXPECT_EQ(scan("<style>p {color: red}</style>x", false), "TEXT\"x\"");
+    EXPECT_EQ(scan("<span style=\"color: red\" id=a>", false),
+              "SINGLE_TAG(span) ATTR_NAME_EQ(id) STRING\"a\" TAG_END");
+}
+
+TEST(ScannerStyles, PreformattedWhiteSpacePassesUnchanged) {
+    ReaderRun run;
+    StringInput input("a \t\n b");
+    run.reader.restart(input.file());
+    HLXSTYPE value;
+    ASSERT_EQ(run.reader.nextToken(&value), TEXT);
+    delete value.value;
+    run.conv.mPreformatted = true;
+    ASSERT_EQ(run.reader.nextToken(&value), TEXT);
+    EXPECT_EQ(value.value->text, " \t\n ");
+    delete value.value;
+}
+
+TEST(ScannerLines, NewlinesOfMatchedTextAreCounted) {
+    ReaderRun run;
+    StringInput input("a\n<b\n>\n<!-- \n -->\"x\n\"<br \n/>");
+    run.reader.restart(input.file());
+    HLXSTYPE value;
+    while (run.reader.nextToken(&value) != 0) {}
+    // Five newlines are matched; the one inside the br tag is written out
+    // unmatched and not counted.
+    EXPECT_EQ(run.reader.lineNumber(), 6);
+}
+
+TEST(ScannerRestart, StateAndFlagsCarryOverToTheNextInput) {
+    ReaderRun run;
+    StringInput first("x<!-- open");
+    StringInput second("still comment --> y");
+    run.reader.restart(first.file());
+    HLXSTYPE value;
+    std::vector<int> kinds;
+    for (int kind; (kind = run.reader.nextToken(&value)) != 0;) {
+        kinds.push_back(kind);
+        delete value.value;
+    }
+    EXPECT_TRUE(run.reader.atEndOfInput());
+    run.reader.restart(second.file());
+    EXPECT_FALSE(run.reader.atEndOfInput());
+    ASSERT_EQ(run.reader.nextToken(&value), TEXT);
+    EXPECT_EQ(value.value->text, "y");
+    delete value.value;
+}
+
+}  // namespace

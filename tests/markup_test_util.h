@@ -1,0 +1,31 @@
+#pragma once
+// Runs the scanner or the whole reader over a string.
+
+#include "converter/CConv.h"
+#include "markup/MarkupReader.h"
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class StringInput {
+public:
+    explicit StringInput(const std::string& text) : mText(text) {
+        mFile = mText.empty() ? std::fopen("/dev/null", "r")
+                              : fmemopen(mText.data(), mText.size(), "r");
+    }
+    ~StringInput() { std::fclose(mFile); }
+    FILE* file() const { return mFile; }
+
+private:
+    std::string mText;
+    FILE* mFile;
+};
+
+// A converter and a reader over one page, with standard error captured.
+struct ReaderRun {
+    std::ostringstream out;
+    CConv conv{out};
+    MarkupReader reader{conv};
+};
