@@ -1,2 +1,3 @@
 hlx_gtest(markup_char_tables_test markup_char_tables_test.cpp)
 hlx_gtest(markup_scanner_test markup_scanner_test.cpp)
+hlx_gtest(markup_grammar_test markup_grammar_test.cpp)

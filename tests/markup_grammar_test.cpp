@@ -1,0 +1,185 @@
+// The grammar, observed through the calls that reach the converter.
+
+#include "markup_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records every dispatch of the named elements with the attributes their
+// frame carries, then lets the default behaviour of dispatch happen.
+struct Recorder {
+    std::vector<std::string> calls;
+
+    static std::string attributes_of(const CConv& conv) {
+        std::string text;
+        if (conv.AttributeStack.empty()) return text;
+        for (const auto& [key, value] : conv.AttributeStack.back().attributes)
+            text += " " + key + "=" + std::to_string(value.type()) + ":" + value.text();
+        return text;
+    }
+
+    void watch(CConv& conv, const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            conv.SingleTagHandlers[name] = [this, name](CConv& c) {
+                calls.push_back("single " + name + attributes_of(c));
+                c.flushText();
+                c.AttributeStack.pop_back();
+            };
+            conv.OpenTagHandlers[name] = [this, name](CConv& c) {
+                calls.push_back("open " + name + attributes_of(c));
+                c.flushText();
+            };
+            conv.CloseTagHandlers[name] = [this, name](CConv& c) {
+                calls.push_back("close " + name);
+                c.flushText();
+                c.removeFrame(name, "");
+            };
+        }
+    }
+};
+
+struct Parsed {
+    std::string out, err, title;
+    std::vector<std::string> calls;
+    std::vector<std::string> tagsLeft;
+};
+
+Parsed parse(const std::string& html, const std::vector<std::string>& watched = {}) {
+    ReaderRun run;
+    Recorder recorder;
+    recorder.watch(run.conv, watched);
+    StringInput input(html);
+    run.reader.restart(input.file());
+    testing::internal::CaptureStderr();
+    run.reader.parseAll();
+    Parsed parsed;
+    parsed.tagsLeft = run.conv.openTags();
+    if (run.conv.mBodyStarted) run.conv.endBody();
+    parsed.err = testing::internal::GetCapturedStderr();
+    run.conv.flushText();
+    parsed.out = run.out.str();
+    parsed.title = run.conv.mTitle;
+    parsed.calls = recorder.calls;
+    return parsed;
+}
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST(GrammarTest, HeadTextIsDroppedAndTheTitleKept) {
+    Parsed p = parse("<html><head><title>A &amp; B</title>x</head><body>t</body></html>");
+    EXPECT_EQ(p.title, "A & B");
+    EXPECT_EQ(p.out, "t");
+    EXPECT_EQ(p.err, "");
+}
+
+TEST(GrammarTest, PageWithoutHtmlAndHeadStartsAtTheFirstText) {
+    Parsed p = parse("  \n Hi <b>you</b>", {"b", "/b"});
+    EXPECT_EQ(p.out, "Hi\\ you");
+    EXPECT_EQ(p.calls, (Calls{"single b", "single /b"}));
+    EXPECT_EQ(p.err, "");
+}
+
+TEST(GrammarTest, HandlersSeeTheCompleteAttributeSet) {
+    Parsed p = parse("<font size=+1 size=3 color=red face='a b'>x", {"font"});
+    EXPECT_EQ(p.calls, Calls{"single font color=3:red face=3:a b size=1:3"});
+}
+
+TEST(GrammarTest, InlineStyleAddsPropertiesAsAttributes) {
+    Parsed p = parse("<span style='color: red' id=a>x", {"span"});
+    EXPECT_EQ(p.calls, Calls{"single span color=3:red id=3:a"});
+}
+
+TEST(GrammarTest, AttributeWithoutValueIsTheNumberOne) {
+    Parsed p = parse("<hr noshade width=50%>", {"hr"});
+    EXPECT_EQ(p.calls, Calls{"single hr noshade=1:1 width=2:50%"});
+}
+
+TEST(GrammarTest, PairedElementsDispatchOpenAndClose) {
+    Parsed p = parse("<pre>a<x>b</x></pre>", {"pre", "x"});
+    EXPECT_EQ(p.calls, (Calls{"open pre", "open x", "close x", "close pre"}));
+    EXPECT_EQ(p.out, "ab");
+}
+
+TEST(GrammarTest, MismatchedTagsCloseBoth) {
+    Parsed p = parse("<body><x>a</z></body>", {"x", "z"});
+    EXPECT_EQ(p.err, "Mismatched tags x z\n");
+    EXPECT_EQ(p.calls, (Calls{"open x", "close x", "close z"}));
+}
+
+TEST(GrammarTest, UnclosedElementAtTheEndIsASyntaxError) {
+    Parsed p = parse("<x>text\n");
+    EXPECT_EQ(p.err, "Error: syntax error[] line 2\nWarning: Attribute stack not empty\n"
+                     "**************************\nx\n**************************\n");
+}
+
+TEST(GrammarTest, EmptyInputIsASyntaxError) {
+    EXPECT_EQ(parse("").err, "Error: syntax error[] line 1\n");
+}
+
+TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
+    ReaderRun run;
+    StringInput input("<body>one<style>p {color: red}</style>two</body>");
+    run.reader.restart(input.file());
+    testing::internal::CaptureStderr();
+    run.reader.parseAll();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
+    run.conv.flushText();
+    EXPECT_EQ(run.out.str(), "onetwo");
+    EXPECT_TRUE(run.conv.mStyleRoot.parents().empty());
+}
+
+TEST(GrammarTest, StyleSheetBecomesRules) {
+    ReaderRun run;
+    StyleEntry seen;  // the rules as the first element of the body sees them
+    run.conv.SingleTagHandlers["b"] = [&seen](CConv& c) { seen = c.mStyleRoot; };
+    StringInput input("<head><style>h1, p.x #y {color: red; color: blue}</style></head><b>");
+    run.reader.restart(input.file());
+    testing::internal::CaptureStderr();  // the b element is left open
+    run.reader.parse();
+    testing::internal::GetCapturedStderr();
+    const auto& rules = seen.parents();
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].tag, "h1");
+    EXPECT_EQ(rules[0].properties.at("color").text(), "blue");
+    EXPECT_EQ(rules[1].id, "y");
+    EXPECT_TRUE(rules[1].properties.empty());
+    ASSERT_EQ(rules[1].parents().size(), 1u);
+    const StyleEntry& outer = rules[1].parents()[0];
+    EXPECT_EQ(outer.tag, "p");
+    EXPECT_EQ(outer.klass, "x");
+    EXPECT_EQ(outer.properties.at("color").type(), STRING_TYPE);
+}
+
+TEST(GrammarTest, StyleSheetAfterContentNeedsAPrologueBefore) {
+    EXPECT_EQ(parse("<title>t</title>a<style>p {color: red}</style>").err, "");
+    EXPECT_EQ(parse("a<style>p {color: red}</style>").err, "Error: syntax error[<style>] line 1\n");
+}
+
+TEST(GrammarTest, BlockTagsCloseAnOpenParagraph) {
+    Parsed p = parse("<body><p>a<b><p>c", {"p", "b"});
+    EXPECT_EQ(p.calls, (Calls{"single p", "single b", "single p"}));
+}
+
+// Each open element whose content has begun takes two of the 199 usable
+// entries of the parse stack.
+TEST(GrammarTest, ParseStackHoldsNinetyEightNestedElements) {
+    auto nested = [](int depth) {
+        std::string html = "<html>";
+        for (int i = 0; i < depth; ++i) html += "<x>t";
+        return html;
+    };
+    EXPECT_EQ(parse(nested(98)).err.substr(0, 30), "Error: syntax error[] line 1\nW");
+    EXPECT_EQ(parse(nested(99)).err.substr(0, 34), "Error: memory exhausted[>] line 1\n");
+}
+
+TEST(GrammarTest, ParsingGoesOnAfterTheStackRanOut) {
+    std::string html = "<html>";
+    for (int i = 0; i < 150; ++i) html += "<x>t";
+    html += "<b>end";
+    Parsed p = parse(html, {"b"});
+    EXPECT_EQ(p.calls, Calls{"single b"});
+    EXPECT_NE(p.out.find("end"), std::string::npos);
+}
