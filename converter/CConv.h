@@ -29,13 +29,22 @@ struct RgbColor {
     double red = 0, green = 0, blue = 0;
 };
 
+// Tag names are short; a simple multiplicative hash beats the general one.
+struct TagNameHash {
+    size_t operator()(const std::string& name) const noexcept {
+        uint64_t hash = 1469598103934665603ull;
+        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+
 class CConv {
 public:
     // Handlers take only the converter; a member function such as
     // &CConv::closeParagraph serves as one.
     using Handler = std::function<void(CConv&)>;
-    using HandlerMap = std::unordered_map<std::string, Handler>;
-    using NameSet = std::unordered_set<std::string>;
+    using HandlerMap = std::unordered_map<std::string, Handler, TagNameHash>;
+    using NameSet = std::unordered_set<std::string, TagNameHash>;
 
     explicit CConv(std::ostream& out = std::cout);
     CConv(const CConv&) = delete;

@@ -5,7 +5,20 @@
 #include "converter/check.h"
 #include "markup/char_tables.h"
 
+#include <array>
 #include <cstring>
+
+namespace {
+
+// Bytes that stand for themselves in every mode; runs of them are copied whole.
+const std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[c] = LatexCharTable[c].size() == 1 && LatexCharTable[c][0] == static_cast<char>(c);
+    return plain;
+}();
+
+}  // namespace
 
 void CConv::_filter_text(const char* c) {
     HLX_CHECK(c, "_filter_text");
@@ -14,23 +27,23 @@ void CConv::_filter_text(const char* c) {
 
 // A zero byte ends the text, as it would end a C string.
 void CConv::_filter_text(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t i = 0;
+    while (i < length) {
+        size_t runEnd = i;
+        while (runEnd < length && kPlainBytes[static_cast<unsigned char>(text[runEnd])]) ++runEnd;
+        mTextBuffer.append(text + i, runEnd - i);
+        if (runEnd == length) return;
+        unsigned char c = static_cast<unsigned char>(text[runEnd]);
+        i = runEnd + 1;
         if (c == 0) return;
-        if (mPreformatted) {
-            if (c == '\r') continue;
-            if (c == '\n') {
-                mTextBuffer += "\\par\n";
-                continue;
-            }
-            if (c == '\t') {
-                mTextBuffer += "\\ \\ \\ \\ \\ \\ \\ \\ ";
-                continue;
-            }
-        } else if (c == ' ' && mListAwaitingItem) {
+        if (mPreformatted && c == '\r') continue;
+        if (mPreformatted && c == '\n')
+            mTextBuffer += "\\par\n";
+        else if (mPreformatted && c == '\t')
+            mTextBuffer += "\\ \\ \\ \\ \\ \\ \\ \\ ";
+        else if (!mPreformatted && c == ' ' && mListAwaitingItem)
             mTextBuffer += ' ';
-            continue;
-        }
-        mTextBuffer += LatexCharTable[c];
+        else
+            mTextBuffer += LatexCharTable[c];
     }
 }

@@ -18,10 +18,13 @@ MarkupReader::MarkupReader(CConv& conv) : mConv(conv), mScan(conv) {
 }
 
 MarkupReader::~MarkupReader() {
+    if (mPending) delete mPendingValue;
     hlxscanlex_destroy(mScanner);
 }
 
 void MarkupReader::restart(FILE* input) {
+    if (mPending) delete mPendingValue;
+    mPending = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
 }
@@ -42,14 +45,48 @@ void MarkupReader::parseAll() {
     }
 }
 
-int MarkupReader::nextToken(HLXSTYPE* value) {
+int MarkupReader::scanToken(HLXSTYPE* value) {
     ++mTokensRead;
+    value->value = nullptr;
     return hlxscanlex(value, mScanner);
 }
 
+int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
+    int kind;
+    if (mPending) {
+        mPending = false;
+        kind = mPendingKind;
+        value->value = mPendingValue;
+        mMessageText.swap(mPendingText);
+        mMessageLine = mPendingLine;
+    } else {
+        kind = scanToken(value);
+        mMessageText = hlxscanget_text(mScanner);
+        mMessageLine = mScan.lineNumber;
+    }
+    if (kind == TEXT && mayMerge && mLastKind == TEXT) absorbFollowingText(*value->value);
+    mLastKind = kind;
+    return kind;
+}
+
+// Appends the text of the tokens that follow; the first other token waits.
+void MarkupReader::absorbFollowingText(TokenValue& text) {
+    mScan.mergeTarget = &text;
+    begin_merging(mScanner);
+    HLXSTYPE next;
+    int kind;
+    while ((kind = scanToken(&next)) == TEXT) {}
+    end_merging(mScanner);
+    mScan.mergeTarget = nullptr;
+    mPending = true;
+    mPendingKind = kind;
+    mPendingValue = next.value;
+    mPendingText = hlxscanget_text(mScanner);
+    mPendingLine = mScan.lineNumber;
+}
+
 void MarkupReader::reportError(const char* message) {
-    std::cerr << "Error: " << message << '[' << hlxscanget_text(mScanner) << "] line "
-              << mScan.lineNumber << '\n';
+    std::cerr << "Error: " << message << '[' << mMessageText << "] line " << mMessageLine << '\n';
 }
 
 // ***  Document structure  ***

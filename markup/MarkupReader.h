@@ -31,11 +31,14 @@ public:
     ParseResult parse();
     // Parses until the input is exhausted, calling the parser again after errors.
     void parseAll();
-    bool atEndOfInput() const { return mScan.atEndOfInput; }
+    bool atEndOfInput() const { return mScan.atEndOfInput && !mPending; }
     int lineNumber() const { return mScan.lineNumber; }
 
     // ***  Called by the grammar  ***
-    int nextToken(HLXSTYPE* value);
+    // The next token. With mayMerge, text that follows accepted text is
+    // returned as one token with the text of all its pieces: the grammar
+    // hands consecutive texts to the converter unchanged either way.
+    int nextToken(HLXSTYPE* value, bool mayMerge = false);
     void reportError(const char* message);
 
     void htmlStart();
@@ -65,6 +68,8 @@ public:
     void addStyleRule();
 
 private:
+    int scanToken(HLXSTYPE* value);
+    void absorbFollowingText(TokenValue& text);
     void startBodyIfNeeded();
     void store(const Attribute& attribute);
 
@@ -72,6 +77,18 @@ private:
     ScanContext mScan;
     void* mScanner = nullptr;
     unsigned long long mTokensRead = 0;
+    int mLastKind = 0;
+
+    // The token text and line that messages name for the current token.
+    std::string mMessageText;
+    int mMessageLine = 1;
+
+    // A token scanned while looking for more text, returned next.
+    bool mPending = false;
+    int mPendingKind = 0;
+    TokenValue* mPendingValue = nullptr;
+    std::string mPendingText;
+    int mPendingLine = 1;
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CConv;
+struct TokenValue;
 struct yy_buffer_state;
 
 struct ScanContext {
@@ -19,6 +20,9 @@ struct ScanContext {
     char closingChar = '}'; // ends the current declaration block or inline style
     std::string href;       // address taken from the link tag being scanned
     int lineNumber = 1;
+    // While set, character data is appended to this value, which the
+    // scanner then returns in place of a new one.
+    TokenValue* mergeTarget = nullptr;
     bool atEndOfInput = false;
 
     // Suspended inputs while linked style sheets are read in their place.

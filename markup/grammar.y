@@ -27,7 +27,11 @@ class MarkupReader;
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 200
 
-int hlxlex(HLXSTYPE* value, MarkupReader& reader) { return reader.nextToken(value); }
+// Text that follows accepted text may be taken as one token, which the
+// reader decides from the parser's state: not while it recovers from an
+// error, and not near the end of the stack.
+#define hlxlex(value, reader) \
+    (reader).nextToken((value), yyerrstatus == 0 && yyssp - yyss < YYMAXDEPTH - 10)
 void hlxerror(MarkupReader& reader, const char* message) { reader.reportError(message); }
 }
 

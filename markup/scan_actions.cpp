@@ -52,7 +52,11 @@ int32_t decimal_value(const std::string& digits) {
 }  // namespace
 
 void count_lines(ScanContext& scan, const char* text, int length) {
-    scan.lineNumber += static_cast<int>(std::count(text, text + length, '\n'));
+    const char* end = text + length;
+    while ((text = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(end - text))))) {
+        ++scan.lineNumber;
+        ++text;
+    }
 }
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
@@ -88,14 +92,24 @@ TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     return named(std::move(name));
 }
 
+namespace {
+
+TokenValue* text_token(ScanContext& scan, const char* text, size_t length) {
+    if (scan.mergeTarget) {
+        scan.mergeTarget->text.append(text, length);
+        return scan.mergeTarget;
+    }
+    auto* value = new TokenValue;
+    value->text.assign(text, length);
+    return value;
+}
+
+}  // namespace
+
 TokenValue* white_space(ScanContext& scan, const char* text, int length) {
     if (scan.dropText) return nullptr;
-    auto* value = new TokenValue;
-    if (scan.conv.mPreformatted)
-        value->text.assign(text, static_cast<size_t>(length));
-    else
-        value->text = " ";
-    return value;
+    if (scan.conv.mPreformatted) return text_token(scan, text, static_cast<size_t>(length));
+    return text_token(scan, " ", 1);
 }
 
 TokenValue* character_data(ScanContext& scan, const char* text, int length) {
@@ -105,8 +119,28 @@ TokenValue* character_data(ScanContext& scan, const char* text, int length) {
     } else if (scan.dropText) {
         return nullptr;
     }
-    auto* value = new TokenValue;
-    value->text.assign(text, static_cast<size_t>(length));
+    return text_token(scan, text, static_cast<size_t>(length));
+}
+
+TokenValue* words(ScanContext& scan, const char* text, int length) {
+    TokenValue* value = character_data(scan, "", 0);
+    if (!value) return nullptr;
+    std::string& out = value->text;
+    if (scan.conv.mPreformatted) return &(out.append(text, static_cast<size_t>(length)), *value);
+    size_t start = out.size();
+    out.resize(start + static_cast<size_t>(length));
+    char* write = out.data() + start;
+    bool inSpace = false;
+    for (const char* end = text + length; text < end; ++text) {
+        if (is_tag_space(*text)) {
+            if (!inSpace) *write++ = ' ';
+            inSpace = true;
+        } else {
+            *write++ = *text;
+            inSpace = false;
+        }
+    }
+    out.resize(static_cast<size_t>(write - out.data()));
     return value;
 }
 

@@ -24,6 +24,9 @@ TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
 TokenValue* white_space(ScanContext& scan, const char* text, int length);
 // Character data; the first of a page starts the document body.
 TokenValue* character_data(ScanContext& scan, const char* text, int length);
+// Words with white space between them, as the separate texts of the words
+// and the spaces would give them.
+TokenValue* words(ScanContext& scan, const char* text, int length);
 // The low eight bits of the decimal number before ";".
 char numeric_reference(const char* digits);
 
@@ -43,6 +46,8 @@ std::string linked_sheet_address(const ScanContext& scan);
 void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);
 
-// Defined with the scanner, which owns the input buffers.
+// Defined with the scanner, which owns its states and input buffers.
+void begin_merging(void* yyscanner);
+void end_merging(void* yyscanner);
 bool open_linked_sheet(ScanContext& scan, void* yyscanner);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);

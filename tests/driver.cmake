@@ -1,0 +1,9 @@
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME driver COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/driver_test.py $<TARGET_FILE:hlx>)
+set_tests_properties(driver PROPERTIES TIMEOUT 300)
+
+add_test(NAME corpus COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/corpus_test.py
+         $<TARGET_FILE:hlx> ${CMAKE_SOURCE_DIR}/../shared/corpus)
+add_test(NAME pathological COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/pathological_test.py
+         $<TARGET_FILE:hlx>)
+set_tests_properties(corpus pathological PROPERTIES TIMEOUT 600)

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The command line and the run: options, usage, version, exit statuses,
+messages, fetched first pages and linked style sheets, against a real HTTP
+server on 127.0.0.1 that the tests start and stop themselves.
+
+usage: driver_test.py path/to/hlx
+"""
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+HLX = None
+
+USAGE = """\
+-                            Data NOT coming from stdin. Fetch it based on -url parameter
+-allowfilefetch              Allow file:/// URL type (security risk)
+-data <path>                 Path to data file (hlx.tex - should end in slash)
+-tmp <path>                  Path for temp files (should end in slash). Default is /var/tmp/
+-paperwidth <dimspec>        Width of paper
+-paperheight <dimspec>       Height of paper
+-hmargin <dimspec>           Horizontal margin
+-vmargin <dimspec>           Vertical margin
+-nostyles                    Ignore all style sheet commands (embedded or otherwise)
+-inlinetables                Do not use external file for table dimensions (limits size of tables)
+-nohyperlinks                Do not embed PDF hyperlinks
+-notables                    Ignore table tags and just dump the cell data as paragraphs
+-nospider                    Do not follow local hyperlinks
+-noimages                    Do not fetch images
+-spiderlimit <cnt>           Max pages to spider. -1 means no limit (default)
+-url <url>                   Base url used for hyperlinks and images
+-nowhitecolortables          Do not use Latex color tables for white tables. Plain black and white tables might
+                             look better with this option, but special effects that use a white table over a
+                             colored table won't work
+"""
+
+LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
+
+
+class Run:
+    """One run of the converter. err holds the converter's own messages; the
+    fetch helper's lines ("fetch: ...") are kept apart in fetchErr."""
+
+    def __init__(self, args, stdin=b""):
+        p = subprocess.run([HLX] + args, input=stdin, capture_output=True, timeout=60)
+        self.rc, self.out = p.returncode, p.stdout.decode("latin-1")
+        lines = p.stderr.decode("latin-1").splitlines(keepends=True)
+        self.err = "".join(l for l in lines if not l.startswith("fetch: "))
+        self.fetchErr = "".join(l for l in lines if l.startswith("fetch: "))
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class DriverTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="hlxdrv.")
+        self.tmp = self.dir.name + "/"
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def hlx(self, *args, stdin=b""):
+        return Run(["-tmp", self.tmp] + list(args), stdin)
+
+    # ***  Options  ***
+
+    def test_help_prints_the_usage_exactly(self):
+        for option in ("-h", "-help"):
+            r = Run([option])
+            self.assertEqual((r.rc, r.out, r.err), (0, USAGE, ""))
+
+    def test_version(self):
+        r = Run(["-v"])
+        self.assertEqual((r.rc, r.out), (0, "Version 1.15\n"))
+
+    def test_the_first_of_version_and_help_wins(self):
+        self.assertEqual(Run(["-v", "-help"]).out, "Version 1.15\n")
+        self.assertEqual(Run(["-help", "-v"]).out, USAGE)
+
+    def test_unknown_options_are_reported_and_skipped(self):
+        r = self.hlx("-x", "word", "", "-URL", stdin=b"a")
+        self.assertEqual(r.err, "Unknown option [-x]\nUnknown option [word]\nUnknown option []\n"
+                                "Unknown option [-URL]\n")
+        self.assertEqual(r.rc, 0)
+        self.assertTrue(r.out.startswith("a\n"))
+
+    def test_value_option_as_the_last_argument_is_ignored(self):
+        r = self.hlx("-url", stdin=b"a")
+        self.assertEqual((r.rc, r.err), (0, ""))
+        self.assertNotIn("url=", r.out)
+
+    def test_url_names_the_first_page_in_the_spider_table(self):
+        r = self.hlx("-url", "HTTP://WWW.Example.com:80/Dir/Page.html", "-spiderlimit", "0", stdin=b"a")
+        self.assertEqual(r.out, "a" + LISTING_HEAD +
+                         "%% url=http://www.example.com/Dir/Page.html tag=spider_xxx_0 processed=true\n")
+
+    def test_spider_table_is_listed_after_each_page_and_at_the_end(self):
+        r = self.hlx(stdin=b"a")
+        self.assertEqual(r.out, "a" + LISTING_HEAD + LISTING_HEAD)
+        for args in (("-spiderlimit", "0"), ("-nospider",), ("-spiderlimit", "x")):
+            self.assertEqual(self.hlx(*args, stdin=b"a").out, "a" + LISTING_HEAD, args)
+
+    def test_the_small_page_comes_out_as_its_text(self):
+        r = self.hlx("-spiderlimit", "0", stdin=b"<html><body><p>Hi <b>you</b></body></html>")
+        self.assertEqual((r.rc, r.err), (0, ""))
+        self.assertEqual(r.out, "Hi\\ you" + LISTING_HEAD)
+
+    # ***  Dimension file and exit statuses  ***
+
+    def test_dimension_file_is_reserved_in_the_temporary_directory(self):
+        self.hlx("-tmp", "  " + self.tmp + " ", stdin=b"a")
+        names = sorted(os.listdir(self.tmp))
+        self.assertEqual(len(names), 2, names)
+        self.assertRegex(names[0], r"^tab[A-Za-z0-9]{8}$")
+        self.assertEqual(names[1], names[0] + ".tex")
+
+    def test_missing_temporary_directory_ends_the_run(self):
+        r = Run(["-tmp", "/nonexistent/dir/"], b"a")
+        self.assertEqual((r.rc, r.out, r.err), (255, "", "Could not open temp file for table dimensions\n"))
+
+    def test_inline_tables_need_no_temporary_directory(self):
+        r = Run(["-tmp", "/nonexistent/dir/", "-inlinetables", "-spiderlimit", "0"], b"a")
+        self.assertEqual(r.rc, 0)
+
+    def test_unreadable_input_ends_the_run_with_status_two(self):
+        directory = os.open("/", os.O_RDONLY)
+        try:
+            p = subprocess.run([HLX, "-tmp", self.tmp], stdin=directory, capture_output=True, timeout=60)
+        finally:
+            os.close(directory)
+        self.assertEqual(p.returncode, 2)
+
+    def test_syntax_errors_are_reported_and_the_page_goes_on(self):
+        r = self.hlx("-spiderlimit", "0", stdin=b"<body>\n<x>a\n<y>b</x>c")
+        self.assertEqual(r.err, "Mismatched tags y x\nError: syntax error[] line 3\n")
+        self.assertEqual(r.out, "a\\ bc" + LISTING_HEAD)
+
+
+class FetchTest(unittest.TestCase):
+    """Runs with pages served over HTTP on 127.0.0.1."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = tempfile.TemporaryDirectory(prefix="hlxsite.")
+        handler = functools.partial(Quiet, directory=cls.site.name)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.site.cleanup()
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="hlxdrv.")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def serve(self, name, text):
+        with open(os.path.join(self.site.name, name), "w") as f:
+            f.write(text)
+
+    def hlx(self, *args):
+        return Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"] + list(args))
+
+    def test_first_page_is_fetched_in_fetch_mode(self):
+        self.serve("page.html", "<html><body>served</body></html>")
+        r = self.hlx("-url", self.base + "page.html", "-")
+        self.assertEqual(r.err, "Fetching " + self.base + "page.html\n")
+        self.assertTrue(r.out.startswith("served"), r.out)
+        self.assertIn("tag=spider_xxx_0 processed=true", r.out)
+
+    def test_password_is_not_shown(self):
+        self.serve("page.html", "x")
+        r = self.hlx("-url", self.base.replace("//", "//joe:secret@") + "page.html", "-")
+        self.assertEqual(r.err, "Fetching " + self.base.replace("//", "//joe@") + "page.html\n")
+        self.assertNotIn("secret", r.out)
+
+    def test_missing_page_gives_an_empty_page(self):
+        r = self.hlx("-url", self.base + "missing.html", "-")
+        self.assertEqual(r.err, "Fetching " + self.base + "missing.html\nError: syntax error[] line 1\n")
+        self.assertEqual(r.rc, 0)
+
+    def test_fetch_mode_without_url_fetches_nothing(self):
+        r = self.hlx("-")
+        self.assertEqual(r.err, "Fetching \nError: syntax error[] line 1\n")
+
+    def test_local_files_are_refused_unless_allowed(self):
+        page = os.path.join(self.dir.name, "local.html")
+        with open(page, "w") as f:
+            f.write("local text")
+        for url in ("file://" + page, " FILE:" + page, "file:" + page):
+            r = self.hlx("-url", url, "-")
+            self.assertEqual(r.err.splitlines()[0], "Fetching http://127.0.0.1:0/file-fetch-refused", url)
+            self.assertNotIn("local\\ text", r.out)
+        r = self.hlx("-allowfilefetch", "-url", "file://" + page, "-")
+        self.assertIn("local\\ text", r.out)
+
+    def test_linked_style_sheet_is_read_in_place(self):
+        # Characters the declarations cannot use are written out unchanged,
+        # which shows that the sheet was read.
+        self.serve("s.css", "p {@SHEET@ color: red}")
+        self.serve("sheet.html", "<html><head><link rel=stylesheet href='s.css'></head><body>t</body></html>")
+        r = self.hlx("-url", self.base + "sheet.html", "-")
+        self.assertEqual(r.err, "Fetching " + self.base + "sheet.html\n")
+        self.assertTrue(r.out.startswith("@SHEET@t"), r.out)
+        r = self.hlx("-nostyles", "-url", self.base + "sheet.html", "-")
+        self.assertNotIn("@SHEET@", r.out)
+
+    def test_double_quoted_link_needs_a_css_name(self):
+        self.serve("s.txt", "p {@SHEET@ color: red}")
+        self.serve("q.html", '<head><link href="s.txt"><link href=\'s.txt\'></head>t')
+        r = self.hlx("-url", self.base + "q.html", "-")
+        self.assertEqual(r.out.count("@SHEET@"), 1)
+
+    def test_linked_sheet_cannot_name_a_local_file(self):
+        sheet = os.path.join(self.dir.name, "local.css")
+        with open(sheet, "w") as f:
+            f.write("p {@LOCAL@ color: red}")
+        page = '<head><link href="file://%s"></head>t' % sheet
+        self.assertNotIn("@LOCAL@", Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"], page.encode()).out)
+        r = Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0", "-allowfilefetch"], page.encode())
+        self.assertIn("@LOCAL@", r.out)
+
+    def test_sheets_nest_at_most_ten_deep(self):
+        self.serve("loop.css", "</style><link href='loop.css'>")
+        self.serve("loop.html", "<head><link href='loop.css'></head>t")
+        r = self.hlx("-url", self.base + "loop.html", "-")
+        self.assertEqual(r.rc, 0)
+        self.assertEqual(r.err.count("Includes nested too deeply\n"), 1)
+
+
+if __name__ == "__main__":
+    HLX = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=1)
