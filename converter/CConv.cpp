@@ -177,5 +177,5 @@ void CConv::dispatchClose(const std::string& tag) {
 
 void CConv::closeParagraph() {
     if (flushText()) mOut << '\n';
-    removeFrame("p", "");
+    if (removeFrame("p", "")) applyFormatting();
 }

@@ -77,6 +77,36 @@ public:
     void startBody();  // the start-of-body hook
     void endBody();
     void endDocument();
+    // Reads the first colour name file of the list that opens into mColors,
+    // writing a colour definition for each colour.
+    void readColorTable(const std::vector<std::string>& paths);
+    void setLinkColor(const std::string& value);
+    // "[rgb]{r,g,b}", "{name}" or "" for a colour value as written in a page.
+    std::string colorSpec(const std::string& value) const;
+
+    // ***  Formatting state  ***
+    void writeSeries(const std::string& name, bool force);
+    void writeShape(const std::string& name, bool force);
+    void writeFamily(const std::string& code, bool force);
+    void writeColor(const std::string& spec, bool force);
+    bool writeAlign(const std::string& name, bool force);
+    void emitSeries();
+    void emitShape();
+    void emitFamily();
+    void emitSize();
+    void emitColor();
+    bool emitAlign();
+    bool emitAlignDefault(const std::string& word, bool force);
+    void noteAlignment();
+    bool applyFormatting();
+    int sizePosition() const;
+    void stepSize(int steps);
+    void setSizePosition(int position);
+    void setSizePoints(double points);
+    void addSizePoints(double points);
+    void applyFontSizeValue(const std::string& value);
+    void closeElements(const std::string& tag, const std::string& stopper, int count);
+    void closeAllInline(const std::string& stopper);
 
     // ***  Paragraphs  ***
     void closeParagraph();
@@ -148,6 +178,11 @@ private:
     void registerHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
+    void writePreamble();
+    void writePageSeparator();
+    void writeBodyOpening();
+    double currentSize() const;
+    void restoreAfterClosing(const std::string& tag, int removed);
 
     std::ostream& mOut;
 };

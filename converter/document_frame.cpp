@@ -1,14 +1,77 @@
-// The parts of the document that belong to no single element: the start and
-// end of each page body and the end of the document.
+// The parts of the document that belong to no single element: the preamble,
+// the opening and separation of page bodies, the end of each page body and
+// the end of the document.
 
 #include "converter/CConv.h"
+#include "fetching/url.h"
+#include "markup/char_tables.h"
 
 #include <iostream>
 
+namespace {
+
+// Where the system's colour name file may be; the first that opens is read.
+const std::vector<std::string> kColorFiles = {
+    "/usr/X11R6/lib/X11/rgb.txt", "/usr/lib/X11/rgb.txt", "/usr/share/X11/rgb.txt",
+    "/etc/X11/rgb.txt", "rgb.txt"};
+
+// The title as text of a PDF string: escaped like body text so that it can
+// neither run commands nor unbalance the group, with plain spaces.
+std::string escapeTitle(const std::string& title) {
+    std::string text;
+    for (unsigned char c : title) {
+        if (c == 0) break;
+        if (c == ' ') text += ' ';
+        else text += LatexCharTable[c];
+    }
+    return text;
+}
+
+}  // namespace
+
+// ***  Start of a page body  ***
+
 void CConv::startBody() {
     resetStack();
+    if (mContinuationPage)
+        writePageSeparator();
+    else
+        writePreamble();
+    writeBodyOpening();
     mBodyStarted = true;
 }
+
+void CConv::writePreamble() {
+    out() << "\\documentclass[letterpaper]{article}\n"
+          << "\\usepackage{geometry}\n"
+          << "\\geometry{dvips,nohead,paperheight=" << mPaperHeight << ",paperwidth=" << mPaperWidth
+          << ",hmargin=" << mHMargin << ",vmargin=" << mVMargin << "}\n"
+          << "\\input{" << mDataDir << "hlx}\n";
+    if (!mInlineTables) out() << "\\input{" << mTableDimFileName << "}\n";
+    out() << "\\usepackage[dvips,";
+    if (!mBasePrefix.empty()) out() << "baseurl={" << display_url(mBasePrefix) << "},";
+    out() << "colorlinks=true]{hyperref}\n"
+          << "\\begin{document}\n";
+    mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
+               {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
+               {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
+    readColorTable(kColorFiles);
+    applyFormatting();
+}
+
+void CConv::writePageSeparator() {
+    out() << "\n}\\par\\pagebreak[4]\n";
+}
+
+void CConv::writeBodyOpening() {
+    out() << "{";
+    if (!mTitle.empty() && !mContinuationPage)
+        out() << "\\hypersetup{pdftitle={" << escapeTitle(mTitle) << "}}\n";
+    if (!mPageLabel.empty()) out() << "\\hypertarget{" << mPageLabel << "}{}";
+    out() << "\\justify\n";
+}
+
+// ***  End of a page body  ***
 
 void CConv::endBody() {
     flushText();
@@ -38,7 +101,10 @@ void CConv::reportLeftoverFrames() const {
     std::cerr << kRule << '\n';
 }
 
+// ***  End of the document  ***
+
 void CConv::endDocument() {
     if (mContinuationPage) return;
-    mSpiderTable.list_spider_table(mOut);
+    out() << "\\par}\n\\end{document}\n";
+    mSpiderTable.list_spider_table(out());
 }

@@ -41,6 +41,21 @@ USAGE = """\
 LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
 
 
+def body(out):
+    """What the page content became: the output between the opening of the
+    first page body and the end of the document."""
+    start = out.find("\\justify\n{")
+    start = out.find("\\justify\n", start + 9) + 9 if start >= 0 else 0
+    end = out.find("\\par}\n\\end{document}\n")
+    return out[start:end if end >= 0 else len(out)]
+
+
+def tail(out):
+    """The output after the end of the document: the last spider table listing."""
+    end = out.find("\\par}\n\\end{document}\n")
+    return out[end + len("\\par}\n\\end{document}\n"):] if end >= 0 else out
+
+
 class Run:
     """One run of the converter. err holds the converter's own messages; the
     fetch helper's lines ("fetch: ...") are kept apart in fetchErr."""
@@ -89,7 +104,7 @@ class DriverTest(unittest.TestCase):
         self.assertEqual(r.err, "Unknown option [-x]\nUnknown option [word]\nUnknown option []\n"
                                 "Unknown option [-URL]\n")
         self.assertEqual(r.rc, 0)
-        self.assertTrue(r.out.startswith("a\n"))
+        self.assertTrue(body(r.out).startswith("a"))
 
     def test_value_option_as_the_last_argument_is_ignored(self):
         r = self.hlx("-url", stdin=b"a")
@@ -98,19 +113,22 @@ class DriverTest(unittest.TestCase):
 
     def test_url_names_the_first_page_in_the_spider_table(self):
         r = self.hlx("-url", "HTTP://WWW.Example.com:80/Dir/Page.html", "-spiderlimit", "0", stdin=b"a")
-        self.assertEqual(r.out, "a" + LISTING_HEAD +
+        self.assertIn("{\\hypertarget{spider_xxx_0}{}\\justify\na", r.out)
+        self.assertIn("\\usepackage[dvips,baseurl={http://www.example.com},colorlinks=true]{hyperref}\n", r.out)
+        self.assertEqual(tail(r.out), LISTING_HEAD +
                          "%% url=http://www.example.com/Dir/Page.html tag=spider_xxx_0 processed=true\n")
 
     def test_spider_table_is_listed_after_each_page_and_at_the_end(self):
         r = self.hlx(stdin=b"a")
-        self.assertEqual(r.out, "a" + LISTING_HEAD + LISTING_HEAD)
+        self.assertTrue(r.out.endswith("a" + LISTING_HEAD + "\\par}\n\\end{document}\n" + LISTING_HEAD))
         for args in (("-spiderlimit", "0"), ("-nospider",), ("-spiderlimit", "x")):
-            self.assertEqual(self.hlx(*args, stdin=b"a").out, "a" + LISTING_HEAD, args)
+            out = self.hlx(*args, stdin=b"a").out
+            self.assertTrue(out.endswith("a\\par}\n\\end{document}\n" + LISTING_HEAD), args)
 
     def test_the_small_page_comes_out_as_its_text(self):
         r = self.hlx("-spiderlimit", "0", stdin=b"<html><body><p>Hi <b>you</b></body></html>")
         self.assertEqual((r.rc, r.err), (0, ""))
-        self.assertEqual(r.out, "Hi\\ you" + LISTING_HEAD)
+        self.assertEqual(body(r.out), "Hi\\ you")
 
     # ***  Dimension file and exit statuses  ***
 
@@ -140,7 +158,7 @@ class DriverTest(unittest.TestCase):
     def test_syntax_errors_are_reported_and_the_page_goes_on(self):
         r = self.hlx("-spiderlimit", "0", stdin=b"<body>\n<x>a\n<y>b</x>c")
         self.assertEqual(r.err, "Mismatched tags y x\nError: syntax error[] line 3\n")
-        self.assertEqual(r.out, "a\\ bc" + LISTING_HEAD)
+        self.assertEqual(body(r.out), "a\\ bc")
 
 
 class FetchTest(unittest.TestCase):
@@ -177,7 +195,7 @@ class FetchTest(unittest.TestCase):
         self.serve("page.html", "<html><body>served</body></html>")
         r = self.hlx("-url", self.base + "page.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "page.html\n")
-        self.assertTrue(r.out.startswith("served"), r.out)
+        self.assertEqual(body(r.out), "served")
         self.assertIn("tag=spider_xxx_0 processed=true", r.out)
 
     def test_password_is_not_shown(self):
@@ -213,7 +231,7 @@ class FetchTest(unittest.TestCase):
         self.serve("sheet.html", "<html><head><link rel=stylesheet href='s.css'></head><body>t</body></html>")
         r = self.hlx("-url", self.base + "sheet.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "sheet.html\n")
-        self.assertTrue(r.out.startswith("@SHEET@t"), r.out)
+        self.assertTrue(body(r.out).startswith("@SHEET@") or "\\begin{document}\n@SHEET@" in r.out)
         r = self.hlx("-nostyles", "-url", self.base + "sheet.html", "-")
         self.assertNotIn("@SHEET@", r.out)
 
@@ -231,6 +249,21 @@ class FetchTest(unittest.TestCase):
         self.assertNotIn("@LOCAL@", Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"], page.encode()).out)
         r = Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0", "-allowfilefetch"], page.encode())
         self.assertIn("@LOCAL@", r.out)
+
+    def test_without_the_fetch_helper_pages_and_sheets_are_empty(self):
+        alone = os.path.join(self.dir.name, "hlx")
+        with open(HLX, "rb") as src, open(alone, "wb") as dst:
+            dst.write(src.read())
+        os.chmod(alone, 0o755)
+        env = {"PATH": "/nonexistent"}
+        p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-spiderlimit", "0"],
+                           input=b"<head><link href='s.css'></head>t", capture_output=True, env=env, timeout=60)
+        self.assertEqual(p.stderr.decode(), "Could not open linked file s.css\n")
+        self.assertEqual(body(p.stdout.decode()), "t")
+        p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-url", self.base, "-"],
+                           capture_output=True, env=env, timeout=60)
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.stderr.decode(), "Fetching %s\nError: syntax error[] line 1\n" % self.base)
 
     def test_sheets_nest_at_most_ten_deep(self):
         self.serve("loop.css", "</style><link href='loop.css'>")

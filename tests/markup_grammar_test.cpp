@@ -58,7 +58,7 @@ Parsed parse(const std::string& html, const std::vector<std::string>& watched = 
     if (run.conv.mBodyStarted) run.conv.endBody();
     parsed.err = testing::internal::GetCapturedStderr();
     run.conv.flushText();
-    parsed.out = run.out.str();
+    parsed.out = bodyOf(run.out.str());
     parsed.title = run.conv.mTitle;
     parsed.calls = recorder.calls;
     return parsed;
@@ -127,7 +127,7 @@ TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
     run.reader.parseAll();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
     run.conv.flushText();
-    EXPECT_EQ(run.out.str(), "onetwo");
+    EXPECT_EQ(bodyOf(run.out.str()), "onetwo");
     EXPECT_TRUE(run.conv.mStyleRoot.parents().empty());
 }
 

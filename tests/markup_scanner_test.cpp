@@ -43,7 +43,8 @@ std::string scan(const std::string& html, bool styles = true) {
         HLXSTYPE value;
         value.value = nullptr;
         int kind = run.reader.nextToken(&value);
-        if (!run.out.str().empty()) tokens += "out\"" + run.out.str() + "\" ";
+        std::string written = bodyOf(run.out.str());
+        if (!written.empty()) tokens += "out\"" + written + "\" ";
         run.out.str("");
         if (kind == 0) break;
         tokens += describe(kind, value.value) + " ";
@@ -58,6 +59,10 @@ struct ScanCase {
     std::string html;
     std::string tokens;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.title;
+}
 
 class ScannerTest : public ::testing::TestWithParam<ScanCase> {};
 

@@ -23,6 +23,14 @@ private:
     FILE* mFile;
 };
 
+// The output after the opening of the page body: what the page's content became.
+inline std::string bodyOf(const std::string& out) {
+    size_t opening = out.find("\\justify\n{");
+    if (opening == std::string::npos) return out;
+    size_t body = out.find("\\justify\n", opening + 9);
+    return body == std::string::npos ? out : out.substr(body + 9);
+}
+
 // A converter and a reader over one page, with standard error captured.
 struct ReaderRun {
     std::ostringstream out;

@@ -1,0 +1,144 @@
+// Colours: the table of named colours read from the system's colour name
+// file, and colour values of the page turned into LaTeX colour specifications.
+
+#include "converter/CConv.h"
+#include "converter/numbers.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+enum class ColorKind { None, Rgb, Named };
+
+struct ParsedColor {
+    ColorKind kind = ColorKind::None;
+    std::string text;  // "r,g,b" or the colour name
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+std::string rgbText(double red, double green, double blue) {
+    return formatNumber(red) + "," + formatNumber(green) + "," + formatNumber(blue);
+}
+
+// Up to six hexadecimal digits after a "#"; a missing digit counts as none.
+std::string hexComponents(const std::string& digits) {
+    double parts[3] = {0, 0, 0};
+    for (size_t part = 0; part < 3; ++part) {
+        size_t first = 2 * part;
+        if (first >= digits.size()) break;
+        int value = 16 * hexDigit(digits[first]);
+        if (first + 1 < digits.size()) value += hexDigit(digits[first + 1]);
+        parts[part] = value / 255.0;
+    }
+    return rgbText(parts[0], parts[1], parts[2]);
+}
+
+bool isSixHexDigits(const std::string& text) {
+    if (text.size() != 6) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string::npos) return "";
+    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+}
+
+ParsedColor parseColor(const std::map<std::string, RgbColor>& colors, const std::string& value) {
+    std::string text = trimmed(value);
+    if (text.empty()) return {};
+    if (text[0] == '#') return {ColorKind::Rgb, hexComponents(text.substr(1))};
+    if (colors.count(text)) return {ColorKind::Named, text};
+    if (isSixHexDigits(text)) return {ColorKind::Rgb, hexComponents(text)};
+    return {};
+}
+
+// ***  The colour name file  ***
+
+bool isFileSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A decimal integer after white space (newlines included), as a formatted read takes it.
+bool readInteger(const std::string& data, size_t& pos, long& value) {
+    while (pos < data.size() && isFileSpace(data[pos])) ++pos;
+    size_t start = pos;
+    if (pos < data.size() && (data[pos] == '+' || data[pos] == '-')) ++pos;
+    size_t digits = pos;
+    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) ++pos;
+    if (pos == digits) return false;
+    value = std::strtol(data.c_str() + start, nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+std::string CConv::colorSpec(const std::string& value) const {
+    ParsedColor color = parseColor(mColors, value);
+    if (color.kind == ColorKind::Rgb) return "[rgb]{" + color.text + "}";
+    if (color.kind == ColorKind::Named) return "{" + color.text + "}";
+    return "";
+}
+
+void CConv::setLinkColor(const std::string& value) {
+    ParsedColor color = parseColor(mColors, value);
+    if (color.kind == ColorKind::None) return;
+    std::string rgb = color.text;
+    if (color.kind == ColorKind::Named) {
+        const RgbColor& c = mColors.at(color.text);
+        rgb = rgbText(c.red, c.green, c.blue);
+    }
+    out() << "\\definecolor{hyperlinkcolor}{rgb}{" << rgb << "}\n"
+          << "\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n";
+}
+
+// Lines starting with a digit give "R G B name"; other lines are skipped. A
+// line whose numbers cannot be read, a skipped line over 510 characters or a
+// name over 254 characters ends the reading.
+void CConv::readColorTable(const std::vector<std::string>& paths) {
+    std::ifstream file;
+    for (const auto& path : paths) {
+        file.open(path, std::ios::binary);
+        if (file.is_open()) break;
+        file.clear();
+    }
+    if (!file.is_open()) return;
+    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t lineEnd = data.find('\n', pos);
+        if (lineEnd == std::string::npos) lineEnd = data.size();
+        if (!std::isdigit(static_cast<unsigned char>(data[pos]))) {
+            if (lineEnd - pos > 510) return;
+            pos = lineEnd + 1;
+            continue;
+        }
+        long red, green, blue;
+        if (!readInteger(data, pos, red) || !readInteger(data, pos, green) || !readInteger(data, pos, blue))
+            return;
+        lineEnd = data.find('\n', pos);
+        if (lineEnd == std::string::npos) lineEnd = data.size();
+        bool tooLong = lineEnd - pos > 254;
+        std::string name = trimmed(data.substr(pos, tooLong ? 254 : lineEnd - pos));
+        if (!name.empty()) {
+            RgbColor color{red / 255.0, green / 255.0, blue / 255.0};
+            mColors[name] = color;
+            out() << "\\definecolor{" << name << "}{rgb}{"
+                  << rgbText(color.red, color.green, color.blue) << "}\n";
+        }
+        if (tooLong) return;
+        pos = lineEnd + 1;
+    }
+}

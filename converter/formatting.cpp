@@ -1,0 +1,224 @@
+// The formatting state: fonts, sizes, colours and alignment held as
+// properties on the frames of the element stack, and written to the output
+// only when they differ from what was written last.
+
+#include "converter/CConv.h"
+#include "converter/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+std::string lowerTrimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string::npos) return "";
+    std::string out = text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "left", "right" and "center" in any case; everything else justifies.
+std::string alignKeyword(const std::string& value) {
+    std::string word = value;
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "left") return "flushleft";
+    if (word == "right") return "flushright";
+    if (word == "center") return "center";
+    return "justify";
+}
+
+// Compares with what was written last; writes when different or forced.
+bool writeIfChanged(std::ostream& out, std::string& last, const std::string& value, bool force,
+                    const std::string& text) {
+    bool write = force || value != last;
+    last = value;
+    if (write) out << text;
+    return write;
+}
+
+}  // namespace
+
+// ***  Writing primitives  ***
+
+void CConv::writeSeries(const std::string& name, bool force) {
+    writeIfChanged(out(), mLastSeries, name, force, "\\" + name + " ");
+}
+
+void CConv::writeShape(const std::string& name, bool force) {
+    writeIfChanged(out(), mLastShape, name, force, "\\" + name + " ");
+}
+
+void CConv::writeFamily(const std::string& code, bool force) {
+    writeIfChanged(out(), mLastFamily, code, force, "\\fontfamily{" + code + "}\\selectfont ");
+}
+
+void CConv::writeColor(const std::string& spec, bool force) {
+    if (spec.empty()) return;
+    writeIfChanged(out(), mLastColor, spec, force, "\\color" + spec);
+}
+
+bool CConv::writeAlign(const std::string& name, bool force) {
+    return writeIfChanged(out(), mLastAlign, name, force, "\\" + name + "\n");
+}
+
+// ***  Emission of the current values  ***
+
+void CConv::emitSeries() {
+    Attribute series;
+    if (!findProperty("@@@font_series", series)) return writeSeries("mdseries", true);
+    writeSeries(series.intValue() != 0 ? "bfseries" : "mdseries", false);
+}
+
+void CConv::emitShape() {
+    Attribute shape;
+    if (!findProperty("@@@font_shape", shape)) return writeShape("upshape", true);
+    int bits = shape.intValue();
+    if (bits == 0) return writeShape("upshape", false);
+    if (bits & 1) writeShape("itshape", false);
+    if (bits & 2) writeShape("slshape", false);
+    if (bits & 4) writeShape("scshape", false);
+}
+
+void CConv::emitFamily() {
+    Attribute family;
+    if (!findProperty("@@@font_name", family)) return writeFamily("ptm", true);
+    writeFamily(family.text(), false);
+}
+
+void CConv::emitSize() {
+    Attribute size;
+    if (!findProperty("@@@font_size", size)) return;
+    double points = size.doubleValue();
+    if (points == mLastSize) return;
+    out() << "\\fontsize{" << formatNumber(points) << "}{" << formatNumber(points + 0.2 * points)
+          << "}\\selectfont ";
+    mLastSize = points;
+}
+
+void CConv::emitColor() {
+    Attribute color;
+    if (findProperty("@@@font_color", color)) writeColor(colorSpec(color.text()), false);
+}
+
+bool CConv::emitAlign() {
+    return emitAlignDefault("justify", false);
+}
+
+bool CConv::emitAlignDefault(const std::string& word, bool force) {
+    Attribute align;
+    return writeAlign(findProperty("@@@par_align", align) ? alignKeyword(align.text()) : word, force);
+}
+
+void CConv::noteAlignment() {
+    Attribute align;
+    if (findProperty("@@@par_align", align)) mLastAlign = alignKeyword(align.text());
+}
+
+bool CConv::applyFormatting() {
+    emitSeries();
+    emitShape();
+    emitFamily();
+    emitSize();
+    emitColor();
+    return emitAlign();
+}
+
+// ***  Font size ladder  ***
+
+double CConv::currentSize() const {
+    Attribute size;
+    return findProperty("@@@font_size", size) ? size.doubleValue() : 10;
+}
+
+// The first ladder position at least as large as the current size; a size
+// above the whole ladder counts as the middle position 4.
+int CConv::sizePosition() const {
+    double size = currentSize();
+    auto found = std::find_if(mFontSizes.begin(), mFontSizes.end(), [size](double s) { return s >= size; });
+    if (found == mFontSizes.end()) return 4;
+    return static_cast<int>(found - mFontSizes.begin());
+}
+
+void CConv::stepSize(int steps) {
+    setSizePoints(mFontSizes[std::clamp(sizePosition() + steps, 0, 9)]);
+}
+
+void CConv::setSizePosition(int position) {
+    flushText();
+    setSizePoints(mFontSizes[std::clamp(position, 0, 9)]);
+    emitSize();
+}
+
+void CConv::setSizePoints(double points) {
+    setProperty("@@@font_size", DOUBLE_TYPE, "", points);
+}
+
+void CConv::addSizePoints(double points) {
+    setSizePoints(currentSize() + points);
+}
+
+// A style-sheet font-size: a keyword, or a number with an optional sign
+// (relative) and unit (pc, in, cm, mm; points otherwise).
+void CConv::applyFontSizeValue(const std::string& value) {
+    static const std::array<std::pair<const char*, int>, 7> kKeywords = {{
+        {"xx-small", 1}, {"x-small", 2}, {"small", 3}, {"medium", 4},
+        {"large", 5}, {"x-large", 6}, {"xx-large", 7}}};
+    std::string text = lowerTrimmed(value);
+    for (const auto& [keyword, position] : kKeywords)
+        if (text == keyword) return setSizePoints(mFontSizes[position]);
+    if (text == "larger") return stepSize(1);
+    if (text == "smaller") return stepSize(-1);
+    if (text.empty()) return;
+    bool relative = text[0] == '+' || text[0] == '-';
+    bool negative = text[0] == '-';
+    std::string number = relative ? text.substr(1) : text;
+    double points = std::strtod(number.c_str(), nullptr);
+    if (text.find("pc") != std::string::npos) points *= 12;
+    else if (text.find("in") != std::string::npos) points *= 72;
+    else if (text.find("cm") != std::string::npos) points *= 72 / 2.54;
+    else if (text.find("mm") != std::string::npos) points *= 72 / 25.4;
+    if (relative) return addSizePoints(negative ? -points : points);
+    setSizePoints(points);
+}
+
+// ***  Closing elements  ***
+
+void CConv::closeElements(const std::string& tag, const std::string& stopper, int count) {
+    flushText();
+    int removed = 0;
+    while (removed < count && removeFrame(tag, stopper)) ++removed;
+    if (removed > 0) restoreAfterClosing(tag, removed);
+}
+
+// Writes what the enclosing state needs once frames of the tag are gone.
+void CConv::restoreAfterClosing(const std::string& tag, int removed) {
+    static const NameSet kSize = {"big", "small"};
+    static const NameSet kSeries = {"b", "strong", "blink"};
+    static const NameSet kShape = {"i", "abbr", "cite", "em", "address", "acronym"};
+    static const NameSet kFamily = {"code", "var", "kbd", "tt"};
+    static const NameSet kGroups = {"ins", "del", "strike", "s", "u", "nobr"};
+    static const NameSet kFormatting = {"span", "dfn", "samp", "font"};
+    if (kSize.count(tag)) emitSize();
+    else if (kSeries.count(tag)) emitSeries();
+    else if (kShape.count(tag)) emitShape();
+    else if (kFamily.count(tag)) emitFamily();
+    else if (kGroups.count(tag)) out() << std::string(static_cast<size_t>(removed), '}');
+    else if (kFormatting.count(tag)) applyFormatting();
+    else if (tag == "div") out() << (applyFormatting() ? "\\unskip " : "\\par ");
+    else if (tag == "center") {
+        emitAlignDefault("justify", true);
+        out() << "\\unskip ";
+    }
+}
+
+void CConv::closeAllInline(const std::string& stopper) {
+    static const char* const kInline[] = {
+        "span", "div", "dfn", "samp", "big", "small", "b", "strong", "blink", "i", "abbr", "cite",
+        "em", "address", "acronym", "code", "var", "kbd", "tt", "ins", "del", "strike", "s", "u",
+        "nobr", "font", "center"};
+    for (const char* tag : kInline) closeElements(tag, stopper, 1000);
+}
