@@ -168,6 +168,10 @@ public:
     uint64_t mTableCounter = 0;
     StyleEntry mStyleRoot;
 
+    // Whether the preamble has been written: a run writes it once, before
+    // the first page body, even when the first page turned out empty.
+    bool mPreambleWritten = false;
+
     // The body-started flag: set by the start-of-body hook, cleared by
     // whoever ends the body. Read by the scanner, the parser and the driver.
     bool mBodyStarted = false;

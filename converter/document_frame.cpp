@@ -33,7 +33,7 @@ std::string escapeTitle(const std::string& title) {
 
 void CConv::startBody() {
     resetStack();
-    if (mContinuationPage)
+    if (mPreambleWritten)
         writePageSeparator();
     else
         writePreamble();
@@ -42,6 +42,7 @@ void CConv::startBody() {
 }
 
 void CConv::writePreamble() {
+    mPreambleWritten = true;
     out() << "\\documentclass[letterpaper]{article}\n"
           << "\\usepackage{geometry}\n"
           << "\\geometry{dvips,nohead,paperheight=" << mPaperHeight << ",paperwidth=" << mPaperWidth
@@ -105,6 +106,10 @@ void CConv::reportLeftoverFrames() const {
 
 void CConv::endDocument() {
     if (mContinuationPage) return;
+    if (!mPreambleWritten) {
+        writePreamble();
+        writeBodyOpening();
+    }
     out() << "\\par}\n\\end{document}\n";
     mSpiderTable.list_spider_table(out());
 }

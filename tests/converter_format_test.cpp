@@ -1,0 +1,304 @@
+// The document frame and the formatting state: what they write, and when.
+
+#include "converter/CConv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct FrameFixture : ::testing::Test {
+    std::ostringstream out;
+    CConv conv{out};
+
+    std::string take() {
+        std::string text = out.str();
+        out.str("");
+        return text;
+    }
+
+    void push(const std::string& tag) { conv.pushFrame(tag); }
+};
+
+std::string colorFile(const std::string& text) {
+    static int counter = 0;
+    std::string path = ::testing::TempDir() + "colors" + std::to_string(counter++) + ".txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace
+
+// ***  Preamble and page bodies  ***
+
+TEST_F(FrameFixture, PreambleWithDefaults) {
+    conv.mTableDimFileName = "/var/tmp/tabABCDEFGH.tex";
+    conv.startBody();
+    std::string text = take();
+    EXPECT_EQ(text.substr(0, text.find("\\definecolor")),
+              "\\documentclass[letterpaper]{article}\n"
+              "\\usepackage{geometry}\n"
+              "\\geometry{dvips,nohead,paperheight=11in,paperwidth=8.5in,hmargin=0.5in,vmargin=0.5in}\n"
+              "\\input{hlx}\n"
+              "\\input{/var/tmp/tabABCDEFGH.tex}\n"
+              "\\usepackage[dvips,colorlinks=true]{hyperref}\n"
+              "\\begin{document}\n");
+    std::string end = "\\mdseries \\upshape \\fontfamily{ptm}\\selectfont \\fontsize{10}{12}\\selectfont "
+                      "\\color{black}\\justify\n{\\justify\n";
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_TRUE(conv.mBodyStarted);
+}
+
+TEST_F(FrameFixture, PreambleWithInlineTablesBaseUrlAndSettings) {
+    conv.mInlineTables = true;
+    conv.mBasePrefix = "http://joe:pw@example.com:8080";
+    conv.mDataDir = "/usr/share/hlx/";
+    conv.mPaperWidth = "210mm";
+    conv.mTitle = "A {title} & \\more";
+    conv.mPageLabel = "spider_xxx_0";
+    conv.startBody();
+    std::string text = take();
+    EXPECT_NE(text.find("paperwidth=210mm,"), std::string::npos);
+    EXPECT_NE(text.find("\\input{/usr/share/hlx/hlx}\n\\usepackage[dvips,baseurl={http://joe@example.com:8080},"
+                        "colorlinks=true]{hyperref}\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("\\input{/var"), std::string::npos);
+    EXPECT_NE(text.find("{\\hypersetup{pdftitle={A $\\{$title$\\}$ {\\&} $\\backslash$more}}\n"
+                        "\\hypertarget{spider_xxx_0}{}\\justify\n"),
+              std::string::npos);
+}
+
+TEST_F(FrameFixture, LaterPagesAreSeparatedAndAnchored) {
+    conv.mPreambleWritten = true;
+    conv.mContinuationPage = true;
+    conv.mTitle = "not written again";
+    conv.mPageLabel = "spider_xxx_3";
+    conv.startBody();
+    EXPECT_EQ(take(), "\n}\\par\\pagebreak[4]\n{\\hypertarget{spider_xxx_3}{}\\justify\n");
+    conv.endDocument();
+    EXPECT_EQ(take(), "");
+}
+
+// A run whose pages were all empty still writes a complete document.
+TEST_F(FrameFixture, DocumentWithoutAnyBodyGetsItsPreamble) {
+    conv.mInlineTables = true;
+    conv.endDocument();
+    std::string text = take();
+    EXPECT_EQ(text.substr(0, 36), "\\documentclass[letterpaper]{article}");
+    EXPECT_NE(text.find("\\justify\n{\\justify\n\\par}\n\\end{document}\n"), std::string::npos);
+}
+
+TEST_F(FrameFixture, FirstBodyOnALaterPageStillGetsThePreamble) {
+    conv.mInlineTables = true;
+    conv.mContinuationPage = true;
+    conv.startBody();
+    EXPECT_EQ(take().substr(0, 36), "\\documentclass[letterpaper]{article}");
+}
+
+TEST_F(FrameFixture, DocumentEndsWithTheListing) {
+    conv.mPreambleWritten = true;
+    conv.endDocument();
+    EXPECT_EQ(take(), "\\par}\n\\end{document}\n\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n"
+                      "%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n");
+}
+
+// ***  Colours  ***
+
+TEST_F(FrameFixture, ColorTableReadsTheFirstFileThatOpens) {
+    std::string file = colorFile(
+        "! comment\n"
+        "255 250 250\t\tsnow\n"
+        "  240 248 255 skipped\n"
+        "\n"
+        "240 248 255\t\talice blue  \n"
+        "0 0\n128 navy\n"
+        "1 2 3   \n");
+    conv.readColorTable({"/nonexistent/rgb.txt", file, "/usr/share/X11/rgb.txt"});
+    EXPECT_EQ(take(), "\\definecolor{snow}{rgb}{1,0.980392,0.980392}\n"
+                      "\\definecolor{alice blue}{rgb}{0.941176,0.972549,1}\n"
+                      "\\definecolor{navy}{rgb}{0,0,0.501961}\n");
+    EXPECT_EQ(conv.mColors.count("alice blue"), 1u);
+    EXPECT_EQ(conv.mColors.size(), 3u);
+}
+
+TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
+    conv.readColorTable({colorFile("1 2 3 a\n4 x 6 b\n7 8 9 c\n")});
+    EXPECT_EQ(take(), "\\definecolor{a}{rgb}{0.00392157,0.00784314,0.0117647}\n");
+    conv.readColorTable({colorFile("1 2 3 a\n#" + std::string(511, 'x') + "\n7 8 9 c\n")});
+    EXPECT_EQ(take(), "\\definecolor{a}{rgb}{0.00392157,0.00784314,0.0117647}\n");
+    // The rest of the line after the numbers, its blank included, is cut at 254 characters.
+    conv.readColorTable({colorFile("1 2 3 " + std::string(300, 'n') + "\n7 8 9 c\n")});
+    EXPECT_EQ(take(), "\\definecolor{" + std::string(253, 'n') + "}{rgb}{0.00392157,0.00784314,0.0117647}\n");
+    conv.readColorTable({"/nonexistent/rgb.txt"});
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(FrameFixture, ColorSpecifications) {
+    conv.mColors = {{"red", {1, 0, 0}}, {"snow", {1, 0.98, 0.98}}};
+    struct Case { const char* value; const char* spec; } cases[] = {
+        {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
+        {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
+        {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"}, {"Red", ""}, {"00ff0", ""},
+        {"", ""}, {"   ", ""}};
+    for (const auto& c : cases) EXPECT_EQ(conv.colorSpec(c.value), c.spec) << c.value;
+}
+
+TEST_F(FrameFixture, LinkColor) {
+    conv.mColors = {{"navy", {0, 0, 0.501961}}};
+    const std::string hypersetup =
+        "\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n";
+    conv.setLinkColor("#ff0000");
+    EXPECT_EQ(take(), "\\definecolor{hyperlinkcolor}{rgb}{1,0,0}\n" + hypersetup);
+    conv.setLinkColor("navy");
+    EXPECT_EQ(take(), "\\definecolor{hyperlinkcolor}{rgb}{0,0,0.501961}\n" + hypersetup);
+    conv.setLinkColor("nothing");
+    EXPECT_EQ(take(), "");
+}
+
+// ***  Formatting state  ***
+
+TEST_F(FrameFixture, SeriesIsWrittenOnlyWhenItChanges) {
+    conv.emitSeries();
+    EXPECT_EQ(take(), "\\mdseries ");
+    push("b");
+    conv.setProperty("@@@font_series", INT_TYPE, 1, "");
+    conv.emitSeries();
+    push("b");
+    conv.setProperty("@@@font_series", INT_TYPE, 1, "");
+    conv.emitSeries();
+    EXPECT_EQ(take(), "\\bfseries ");
+    conv.closeElements("b", "", 1);
+    EXPECT_EQ(take(), "");
+    conv.closeElements("b", "", 1);
+    EXPECT_EQ(take(), "\\mdseries ");
+    conv.AttributeStack.clear();
+    conv.emitSeries();
+    EXPECT_EQ(take(), "\\mdseries ");  // no property at all: forced
+}
+
+TEST_F(FrameFixture, ShapeBitsAreWrittenOneAfterAnother) {
+    push("x");
+    conv.setProperty("@@@font_shape", INT_TYPE, 3, "");
+    conv.emitShape();
+    EXPECT_EQ(take(), "\\itshape \\slshape ");
+}
+
+TEST_F(FrameFixture, FamilyWithoutPropertyIsForced) {
+    conv.emitFamily();
+    conv.emitFamily();
+    EXPECT_EQ(take(), "\\fontfamily{ptm}\\selectfont ");
+    conv.AttributeStack.clear();
+    conv.emitFamily();
+    EXPECT_EQ(take(), "\\fontfamily{ptm}\\selectfont ");
+}
+
+TEST_F(FrameFixture, AlignmentWords) {
+    struct Case { const char* value; const char* written; } cases[] = {
+        {"Right", "\\flushright\n"}, {"LEFT", "\\flushleft\n"}, {"center", "\\center\n"},
+        {"middle", "\\justify\n"}};
+    for (const auto& c : cases) {
+        push("p");
+        conv.setProperty("@@@par_align", STRING_TYPE, c.value);
+        EXPECT_TRUE(conv.emitAlignDefault("justify", true));
+        EXPECT_EQ(take(), c.written);
+        conv.AttributeStack.pop_back();
+    }
+    EXPECT_FALSE(conv.emitAlign());  // justify again: nothing to write
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(FrameFixture, ColorIsConvertedAndComparedAsASpecification) {
+    conv.mColors = {{"red", {1, 0, 0}}};
+    push("font");
+    conv.setProperty("@@@font_color", STRING_TYPE, "red");
+    conv.emitColor();
+    conv.emitColor();
+    conv.setProperty("@@@font_color", STRING_TYPE, "#00FF00");
+    conv.emitColor();
+    conv.setProperty("@@@font_color", STRING_TYPE, "bogus");
+    conv.emitColor();
+    EXPECT_EQ(take(), "\\color{red}\\color[rgb]{0,1,0}");
+}
+
+TEST_F(FrameFixture, SizeLinesUseSixSignificantDigits) {
+    for (double size : {5.0, 24.8832}) {
+        push("x");
+        conv.setSizePoints(size);
+        conv.emitSize();
+        conv.emitSize();
+    }
+    EXPECT_EQ(take(), "\\fontsize{5}{6}\\selectfont \\fontsize{24.8832}{29.8598}\\selectfont ");
+}
+
+TEST_F(FrameFixture, SizeLadder) {
+    struct Case { double start; int steps; double result; } cases[] = {
+        {30, 1, 12}, {24.8832, 1, 24.8832}, {10, 1, 12}, {10, -5, 5}, {11, 0, 12}, {4, -1, 5}};
+    for (const auto& c : cases) {
+        conv.resetStack();
+        push("x");
+        conv.setSizePoints(c.start);
+        conv.stepSize(c.steps);
+        Attribute size;
+        ASSERT_TRUE(conv.findProperty("@@@font_size", size));
+        EXPECT_DOUBLE_EQ(size.doubleValue(), c.result) << c.start << " " << c.steps;
+    }
+}
+
+TEST_F(FrameFixture, FontSizeValues) {
+    struct Case { const char* value; double result; } cases[] = {
+        {"1.5in", 108}, {"2cm", 56.69291338582677}, {"12pc", 144}, {"50%", 50}, {"-2pt", 8},
+        {"+3", 13}, {"x-large", 14.4}, {" XX-Small ", 7}, {"larger", 12}, {"smaller", 9},
+        {"10mm", 28.34645669291339}, {"bogus", 0}};
+    for (const auto& c : cases) {
+        conv.resetStack();
+        push("x");
+        conv.applyFontSizeValue(c.value);
+        Attribute size;
+        ASSERT_TRUE(conv.findProperty("@@@font_size", size));
+        EXPECT_NEAR(size.doubleValue(), c.result, 1e-9) << c.value;
+    }
+    EXPECT_EQ(take(), "");
+}
+
+TEST_F(FrameFixture, SetSizePositionFlushesAndWrites) {
+    push("big");
+    conv._filter_text("t");
+    conv.setSizePosition(12);
+    EXPECT_EQ(take(), "t\\fontsize{24.8832}{29.8598}\\selectfont ");
+}
+
+TEST_F(FrameFixture, ClosingElementsRestoresWhatTheyChanged) {
+    struct Case { const char* tag; const char* written; } cases[] = {
+        {"u", "}}"}, {"div", "\\par "}, {"center", "\\justify\n\\unskip "}, {"font", ""}};
+    for (const auto& c : cases) {
+        conv.resetStack();
+        conv.applyFormatting();
+        push(c.tag);
+        push(c.tag);
+        take();
+        conv.closeElements(c.tag, "", 1000);
+        EXPECT_EQ(take(), c.written) << c.tag;
+    }
+    conv.resetStack();
+    push("i");
+    push("table");
+    conv.closeElements("i", "table", 1000);
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(conv.AttributeStack.size(), 3u);
+}
+
+TEST_F(FrameFixture, CloseAllInlineStopsAtTheStopper) {
+    push("b");
+    push("td");
+    push("u");
+    push("i");
+    conv.setProperty("@@@font_shape", INT_TYPE, 1, "");
+    conv.emitShape();
+    take();
+    conv.closeAllInline("td");
+    EXPECT_EQ(take(), "\\upshape }");
+    EXPECT_EQ(conv.openTags(), (std::vector<std::string>{"td", "b", ""}));
+}
