@@ -6,7 +6,11 @@ find_program(HLX_LATEX latex)
 find_program(HLX_DVIPS dvips)
 find_program(HLX_PS2PDF ps2pdf)
 
-if(HLX_LATEX AND HLX_DVIPS AND HLX_PS2PDF)
+if(NOT (HLX_LATEX AND HLX_DVIPS AND HLX_PS2PDF))
+  message(FATAL_ERROR "latex, dvips and ps2pdf are needed for the tests (scripts/install-deps)")
+endif()
+
+
   foreach(x forms elements tables)
     add_test(NAME typeset_${x}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
@@ -30,6 +34,19 @@ if(HLX_LATEX AND HLX_DVIPS AND HLX_PS2PDF)
   set_tests_properties(typeset_undefined_reported PROPERTIES
                        PASS_REGULAR_EXPRESSION "! Undefined control sequence"
                        LABELS typeset TIMEOUT 120)
-else()
-  message(STATUS "latex, dvips or ps2pdf not found: typesetting tests skipped")
-endif()
+
+# Documents written by the converter: test pages, the example site and every
+# page of the shared corpus must typeset.
+foreach(set pages examples corpus)
+  if(set STREQUAL "pages")
+    set(where ${CMAKE_CURRENT_SOURCE_DIR}/pages)
+  elseif(set STREQUAL "examples")
+    set(where ${CMAKE_SOURCE_DIR}/examples)
+  else()
+    set(where ${CMAKE_SOURCE_DIR}/../shared/corpus)
+  endif()
+  add_test(NAME typeset_converted_${set}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
+                   $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${where})
+  set_tests_properties(typeset_converted_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
+endforeach()
