@@ -48,8 +48,11 @@ void CConv::fillFontFamilies() {
         {"zapfchancery", "pzc"}};
 }
 
-// Element handlers register themselves here as they are written.
-void CConv::registerHandlers() {}
+void CConv::registerHandlers() {
+    registerTextHandlers();
+    registerListHandlers();
+    registerFormHandlers();
+}
 
 // ***  Element stack  ***
 

@@ -108,8 +108,40 @@ public:
     void closeElements(const std::string& tag, const std::string& stopper, int count);
     void closeAllInline(const std::string& stopper);
 
-    // ***  Paragraphs  ***
+    // ***  Element handlers: text and block markup  ***
     void closeParagraph();
+    void close_links(const std::string& barrier, int count);
+
+    // ***  Element handlers: lists  ***
+    void openUnorderedList();
+    void closeUnorderedList();
+    void openOrderedList();
+    void closeOrderedList();
+    void listItem();
+    void openDefinitionList();
+    void closeDefinitionList();
+    void definitionTerm();
+    void definitionDescription();
+
+    // ***  Element handlers: form controls  ***
+    void formInput();
+    void optionMark();
+    void openButton();
+    void closeButton();
+    void openTextArea();
+    void closeTextArea();
+    void openSelect();
+    void closeSelect();
+
+    // ***  Style application  ***
+    // Copies the properties of the best matching style rule onto the top frame.
+    void apply_style_rules();
+    // Best score and properties of the entries for the frames from
+    // AttributeStack[startFrame] down to the bottom; -1000000 when none matches.
+    int match_style_rules(size_t startFrame, const std::vector<StyleEntry>& entries,
+                          std::map<std::string, Attribute>& properties) const;
+    // Turns the style properties of the top frame into formatting properties.
+    void apply_style_properties();
 
     // ***  Table dimension file  ***
     bool openTableDimFile();
@@ -168,6 +200,10 @@ public:
     uint64_t mTableCounter = 0;
     StyleEntry mStyleRoot;
 
+    // What closes the TeX group an element left open when its end never
+    // came, by tag name; written at the end of the page body.
+    std::unordered_map<std::string, std::function<void(CConv&)>, TagNameHash> mGroupClosers;
+
     // Whether the preamble has been written: a run writes it once, before
     // the first page body, even when the first page turned out empty.
     bool mPreambleWritten = false;
@@ -180,6 +216,9 @@ private:
     void fillTagNameSets();
     void fillFontFamilies();
     void registerHandlers();
+    void registerTextHandlers();
+    void registerListHandlers();
+    void registerFormHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
     void writePreamble();

@@ -36,3 +36,7 @@ using SelectorGroup = std::vector<Selector>;
 
 // Sets the tag, class (".x") or id ("#x") of a selector from one written part.
 void add_selector_part(StyleEntry& selector, const std::string& part);
+
+// The names of a font family list ("Verdana, 'Times New Roman'"), in lower
+// case, in order.
+std::vector<std::string> split_font_families(const std::string& text);

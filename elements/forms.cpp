@@ -1,0 +1,5 @@
+// Form controls, drawn with the support macros.
+
+#include "converter/CConv.h"
+
+void CConv::registerFormHandlers() {}

@@ -1,0 +1,5 @@
+// Lists: unordered, ordered and definition lists.
+
+#include "converter/CConv.h"
+
+void CConv::registerListHandlers() {}
