@@ -175,10 +175,3 @@ void CConv::dispatchClose(const std::string& tag) {
     flushText();
     if (!AttributeStack.empty()) AttributeStack.pop_back();
 }
-
-// ***  Paragraphs  ***
-
-void CConv::closeParagraph() {
-    if (flushText()) mOut << '\n';
-    if (removeFrame("p", "")) applyFormatting();
-}

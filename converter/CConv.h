@@ -111,6 +111,33 @@ public:
     // ***  Element handlers: text and block markup  ***
     void closeParagraph();
     void close_links(const std::string& barrier, int count);
+    void openParagraph();
+    void closeParagraphTag();
+    void lineBreak();
+    void horizontalRule();
+    void openCenter();
+    void openDivision();
+    void closeDivision();
+    void openSpan();
+    void closeSingle(const std::string& tag);
+    void openBlockquote();
+    void closeBlockquote();
+    void openMulticol();
+    void closeMulticol();
+    void openHeading(int level);
+    void closeHeading(int level);
+    void applySizeAttribute();
+    void openBaseFont();
+    void closeBaseFont();
+    void openFont();
+    void openBigOrSmall(int steps);
+    void openBold();
+    void openItalic();
+    void openTypewriter();
+    void openPreformatted();
+    void closePreformatted(const std::string& tag);
+    void openBody();
+    void closeBody();
 
     // ***  Element handlers: lists  ***
     void openUnorderedList();
@@ -221,6 +248,7 @@ private:
     void registerFormHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
+    void closeLeftoverGroups();
     void writePreamble();
     void writePageSeparator();
     void writeBodyOpening();

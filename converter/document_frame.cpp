@@ -89,7 +89,10 @@ void CConv::endBody() {
     if (closeBaseFont != SingleTagHandlers.end()) closeBaseFont->second(*this);
     removeFrame("body", "");
     removeFrame("", "");
-    if (!AttributeStack.empty()) reportLeftoverFrames();
+    if (!AttributeStack.empty()) {
+        reportLeftoverFrames();
+        closeLeftoverGroups();
+    }
     resetStack();
     mPreformatted = false;
     mEnumDepth = 0;
@@ -100,6 +103,15 @@ void CConv::reportLeftoverFrames() const {
     std::cerr << "Warning: Attribute stack not empty\n" << kRule << '\n';
     for (const auto& tag : openTags()) std::cerr << tag << '\n';
     std::cerr << kRule << '\n';
+}
+
+// Elements whose end never came may have left a brace, a math shift or an
+// environment open; their closing text keeps the document balanced.
+void CConv::closeLeftoverGroups() {
+    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
+        auto closer = mGroupClosers.find(frame->tag);
+        if (closer != mGroupClosers.end()) closer->second(*this);
+    }
 }
 
 // ***  End of the document  ***

@@ -1,0 +1,604 @@
+// Style rules matched against open elements, and style properties turned into
+// formatting properties.
+
+#include "converter/CConv.h"
+#include "markup_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Properties = std::map<std::string, Attribute>;
+using Names = std::vector<std::string>;
+
+constexpr int kNoMatch = -1000000;
+
+Attribute text(const std::string& name, const std::string& value) {
+    return Attribute(name, STRING_TYPE, value);
+}
+
+Properties props(std::initializer_list<std::pair<std::string, std::string>> declarations) {
+    Properties properties;
+    for (const auto& [name, value] : declarations) properties[name] = text(name, value);
+    return properties;
+}
+
+// One selector from its written parts: "p", ".note", "#x".
+StyleEntry sel(std::initializer_list<std::string> parts) {
+    StyleEntry selector;
+    for (const auto& part : parts) add_selector_part(selector, part);
+    return selector;
+}
+
+struct StylesFixture : ::testing::Test {
+    std::ostringstream out;
+    CConv conv{out};
+
+    // An element with its tag, class and id ("" for none) on top of the stack.
+    void push(const std::string& tag, const std::string& klass = "", const std::string& id = "") {
+        conv.pushFrame(tag);
+        if (!klass.empty()) conv.addAttribute(text("class", klass));
+        if (!id.empty()) conv.addAttribute(text("id", id));
+    }
+
+    // A rule for one chain of selectors, written outermost first.
+    void rule(std::initializer_list<StyleEntry> chain, const Properties& properties) {
+        conv.add_style_rule({Selector(chain)}, properties);
+    }
+
+    size_t top() const { return conv.AttributeStack.size() - 1; }
+
+    int match(Properties& properties) const {
+        return conv.match_style_rules(top(), conv.mStyleRoot.parents(), properties);
+    }
+
+    // The text the top frame holds under the key, "-" when it has none.
+    std::string onTop(const std::string& key) const {
+        const auto& attributes = conv.AttributeStack.back().attributes;
+        auto found = attributes.find(key);
+        return found == attributes.end() ? "-" : found->second.text();
+    }
+
+    const Attribute* attributeOnTop(const std::string& key) const {
+        const auto& attributes = conv.AttributeStack.back().attributes;
+        auto found = attributes.find(key);
+        return found == attributes.end() ? nullptr : &found->second;
+    }
+};
+
+}  // namespace
+
+// ***  Scores of one selector against one element  ***
+
+struct ScoreCase {
+    const char* title;
+    std::vector<std::string> entry;  // written parts of the rule's selector
+    std::string tag, klass, id;      // the element
+    int score;
+};
+
+class SelectorScoreTest : public StylesFixture, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(SelectorScoreTest, ScoresTheElementOnTop) {
+    const ScoreCase& c = GetParam();
+    StyleEntry entry;
+    for (const auto& part : c.entry) add_selector_part(entry, part);
+    entry.properties = props({{"color", "red"}});
+    push(c.tag, c.klass, c.id);
+    Properties found;
+    EXPECT_EQ(conv.match_style_rules(top(), {entry}, found), c.score);
+    EXPECT_EQ(found.size(), c.score > 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, SelectorScoreTest,
+    ::testing::Values(
+        ScoreCase{"TagEqualsTag", {"p"}, "p", "", "", 10},
+        ScoreCase{"TagOfElementWithClass", {"p"}, "p", "note", "", 5},
+        ScoreCase{"OtherTag", {"p"}, "div", "", "", kNoMatch},
+        ScoreCase{"ClassOfElementWithTag", {".note"}, "p", "note", "", 5},
+        ScoreCase{"ClassOfElementWithIdAndNoClass", {".note"}, "p", "", "x", 5},
+        ScoreCase{"OtherClass", {".note"}, "p", "other", "", kNoMatch},
+        ScoreCase{"ClassWrittenWithCapitals", {".note"}, "p", "Note", "", kNoMatch},
+        ScoreCase{"TagAndClassEqual", {"p", ".note"}, "p", "note", "", 10},
+        ScoreCase{"TagAndClassOfElementWithTagOnly", {"p", ".note"}, "p", "", "", kNoMatch},
+        ScoreCase{"SameNumberOfDisjointParts", {"p", ".note"}, "p", "", "x", kNoMatch},
+        ScoreCase{"IdOfElementWithClass", {"#x"}, "div", "c", "x", 5},
+        ScoreCase{"TagAndIdOfFullElement", {"p", "#x"}, "p", "c", "x", 5},
+        ScoreCase{"AllThreeEqual", {"p", ".c", "#x"}, "p", "c", "x", 10},
+        ScoreCase{"SingleClosingTag", {"p"}, "/p", "", "", kNoMatch},
+        ScoreCase{"ClassOfSingleClosingTag", {".c"}, "/p", "c", "", 5}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(StylesFixture, BaseFrameAloneMatchesNothing) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    Properties found = props({{"stale", "x"}});
+    EXPECT_EQ(conv.match_style_rules(0, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(StylesFixture, StartFrameOutsideTheStackMatchesNothing) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    push("p");
+    Properties found;
+    EXPECT_EQ(conv.match_style_rules(5, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(StylesFixture, StartFrameLimitsTheSearchToTheFramesBelow) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    push("div");
+    push("p");
+    Properties found;
+    EXPECT_EQ(conv.match_style_rules(top() - 1, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_EQ(conv.match_style_rules(top(), conv.mStyleRoot.parents(), found), 10);
+}
+
+// ***  Rules against the open elements  ***
+
+TEST_F(StylesFixture, RuleForDivReachesParagraphInsideDiv) {
+    rule({sel({"div"})}, props({{"color", "red"}}));
+    push("div");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 10);
+    EXPECT_EQ(found.at("color").text(), "red");
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "red");
+}
+
+TEST_F(StylesFixture, ClassRuleAppliesLooselyAndTagWithClassWins) {
+    rule({sel({".note"})}, props({{"color", "red"}}));
+    push("p", "note");
+    Properties found;
+    EXPECT_EQ(match(found), 5);
+    EXPECT_EQ(found.at("color").text(), "red");
+
+    rule({sel({"p", ".note"})}, props({{"color", "blue"}}));
+    EXPECT_EQ(match(found), 10);
+    EXPECT_EQ(found.at("color").text(), "blue");
+}
+
+TEST_F(StylesFixture, ExactRuleWinsEvenWhenEnteredFirst) {
+    rule({sel({"p", ".note"})}, props({{"color", "blue"}}));
+    rule({sel({".note"})}, props({{"color", "red"}}));
+    push("p", "note");
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "blue");
+}
+
+TEST_F(StylesFixture, ClassRuleAppliesToElementWithIdAndNoClass) {
+    rule({sel({".note"})}, props({{"color", "red"}}));
+    push("p", "", "intro");
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "red");
+}
+
+TEST_F(StylesFixture, ClassWrittenWithCapitalsNeverMatches) {
+    rule({sel({".note"})}, props({{"color", "red"}}));
+    push("div", "Note");
+    push("p", "NOTE");
+    Properties found;
+    EXPECT_EQ(match(found), kNoMatch);
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "-");
+}
+
+TEST_F(StylesFixture, ChainedRuleTakesOverTheSharedEntryForP) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
+    ASSERT_EQ(conv.mStyleRoot.parents().size(), 1u);
+
+    push("div");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 20);
+    EXPECT_EQ(found, props({{"text-align", "center"}}));
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("text-align"), "center");
+    EXPECT_EQ(onTop("color"), "-");
+}
+
+TEST_F(StylesFixture, ChainedRuleLeavesParagraphOutsideDivWithoutProperties) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
+    push("p");
+    Properties found;
+    EXPECT_LT(match(found), 0);
+    EXPECT_TRUE(found.empty());
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "-");
+    EXPECT_EQ(onTop("text-align"), "-");
+}
+
+TEST_F(StylesFixture, ChainNeedsItsOuterSelectorBelowTheElement) {
+    rule({sel({"div"}), sel({"p"})}, props({{"color", "red"}}));
+    push("p");
+    push("div");  // above the p, not enclosing it
+    push("p");
+    Properties found;
+    EXPECT_LT(match(found), 0);
+}
+
+TEST_F(StylesFixture, ChainOfThreeAddsTheScoresOfEveryLevel) {
+    rule({sel({"body"}), sel({".box"}), sel({"p"})}, props({{"color", "red"}}));
+    push("body");
+    push("div", "box");
+    push("span");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 10 + 5 + 10);
+    EXPECT_EQ(found.at("color").text(), "red");
+}
+
+TEST_F(StylesFixture, LaterRuleForTheSameSelectorReplacesAllProperties) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    rule({sel({"p"})}, props({{"text-align", "right"}}));
+    push("p");
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("text-align"), "right");
+    EXPECT_EQ(onTop("color"), "-");
+}
+
+TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
+    conv.add_style_rule({{sel({"h1"})}, {sel({"p"})}}, props({{"color", "red"}}));
+    const auto& rules = conv.mStyleRoot.parents();
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].properties, props({{"color", "red"}}));
+    EXPECT_EQ(rules[1].properties, props({{"color", "red"}}));
+}
+
+TEST_F(StylesFixture, RuleForEnclosingHeadingReachesTheParagraph) {
+    conv.add_style_rule({{sel({"h1"})}, {sel({"h2"})}}, props({{"color", "red"}}));
+    push("h1");
+    push("p");
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "red");
+}
+
+TEST_F(StylesFixture, EqualScoresKeepTheRuleEnteredFirst) {
+    rule({sel({".note"})}, props({{"color", "red"}}));
+    rule({sel({"#x"})}, props({{"color", "blue"}}));
+    push("p", "note", "x");
+    Properties found;
+    EXPECT_EQ(match(found), 5);
+    EXPECT_EQ(found.at("color").text(), "red");
+}
+
+TEST_F(StylesFixture, EqualScoresKeepTheFrameNearerTheTop) {
+    // Below the upper span the parents .a and .b both score 5 and .a, entered
+    // first, wins; below the lower span only .b is left. Both spans give 15.
+    rule({sel({".a"}), sel({"span"}), sel({"p"})}, props({{"color", "red"}}));
+    rule({sel({".b"}), sel({"span"}), sel({"p"})}, props({{"color", "blue"}}));
+    push("div", "b");
+    push("span");
+    push("div", "a");
+    push("span");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 25);
+    EXPECT_EQ(found.at("color").text(), "red");
+}
+
+TEST_F(StylesFixture, ExactMatchFartherDownBeatsLooseMatchNearby) {
+    rule({sel({"div", ".a"})}, props({{"color", "red"}}));
+    push("div", "a");
+    push("div", "a", "inner");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 10);
+}
+
+TEST_F(StylesFixture, RulePropertyReplacesTheElementsOwnAttribute) {
+    rule({sel({"p"})}, props({{"color", "red"}, {"font-weight", "bold"}}));
+    push("p");
+    conv.addAttribute(text("color", "blue"));
+    conv.addAttribute(text("align", "left"));
+    conv.apply_style_rules();
+    EXPECT_EQ(onTop("color"), "red");
+    EXPECT_EQ(onTop("font-weight"), "bold");
+    EXPECT_EQ(onTop("align"), "left");
+}
+
+TEST_F(StylesFixture, PropertiesGoOnTheTopFrameOnly) {
+    rule({sel({"div"})}, props({{"color", "red"}}));
+    push("div");
+    push("p");
+    conv.apply_style_rules();
+    EXPECT_EQ(conv.AttributeStack[1].attributes.count("color"), 0u);
+}
+
+TEST_F(StylesFixture, NoRulesChangeNothing) {
+    push("p", "note");
+    auto before = conv.AttributeStack.back().attributes;
+    conv.apply_style_rules();
+    EXPECT_EQ(conv.AttributeStack.back().attributes, before);
+}
+
+TEST_F(StylesFixture, EmptyStackIsLeftAlone) {
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    conv.AttributeStack.clear();
+    conv.apply_style_rules();
+    conv.apply_style_properties();
+    EXPECT_TRUE(conv.AttributeStack.empty());
+    Properties found;
+    EXPECT_EQ(conv.match_style_rules(0, conv.mStyleRoot.parents(), found), kNoMatch);
+}
+
+TEST_F(StylesFixture, ManyFramesAndRulesStayCheap) {
+    // A deep stack of divs with chained rules for divs: every entry is matched
+    // once per frame, so this finishes at once.
+    rule({sel({"div"}), sel({"div"}), sel({"div"}), sel({"div"}), sel({"p"})},
+         props({{"color", "red"}}));
+    for (int i = 0; i < 100; ++i) rule({sel({".c" + std::to_string(i)})}, props({{"x", "y"}}));
+    for (int i = 0; i < 3000; ++i) push("div");
+    push("p");
+    Properties found;
+    EXPECT_EQ(match(found), 50);
+    EXPECT_EQ(found.at("color").text(), "red");
+}
+
+// ***  Rules read from a page  ***
+
+TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
+    ReaderRun run;
+    std::vector<std::string> seen;
+    auto applyAndRecord = [&seen](CConv& c) {
+        c.flushText();
+        c.apply_style_rules();
+        c.apply_style_properties();
+        std::string line = c.AttributeStack.back().tag;
+        for (const auto& [key, value] : c.AttributeStack.back().attributes)
+            line += " " + key + "=" + value.text();
+        seen.push_back(line);
+    };
+    run.conv.SingleTagHandlers["div"] = applyAndRecord;
+    run.conv.SingleTagHandlers["p"] = applyAndRecord;
+    StringInput input(
+        "<head><style>div p {text-align: center} .note {color: red}"
+        " h1, div {font-weight: bold}</style></head>"
+        "<div class=Note><p class=note>a<p>b");
+    run.reader.restart(input.file());
+    testing::internal::CaptureStderr();  // the elements are left open
+    run.reader.parse();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "div @@@font_series=1 class=Note font-weight=bold",
+                        "p @@@font_color=red @@@par_align=center class=note text-align=center",
+                        "p @@@par_align=center text-align=center",
+                    }));
+}
+
+// ***  Style properties  ***
+
+TEST_F(StylesFixture, TextAlignSetsTheAlignmentUnchanged) {
+    push("p");
+    conv.addAttribute(text("text-align", "Center"));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@par_align"), "Center");
+}
+
+TEST_F(StylesFixture, TextAlignOfARuleWinsOverTheAlignAttribute) {
+    rule({sel({"p"})}, props({{"text-align", "center"}}));
+    push("p");
+    conv.addAttribute(text("align", "right"));
+    conv.renameAttribute("align", "@@@par_align");
+    conv.apply_style_rules();
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@par_align"), "center");
+    EXPECT_TRUE(conv.emitAlign());
+    EXPECT_EQ(out.str(), "\\center\n");
+}
+
+TEST_F(StylesFixture, PropertiesAreReadFromTheTopFrameOnly) {
+    push("div");
+    conv.addAttribute(text("text-align", "center"));
+    conv.addAttribute(text("font-weight", "bold"));
+    push("p");
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@par_align"), "-");
+    EXPECT_EQ(onTop("@@@font_series"), "-");
+}
+
+struct ShapeCase {
+    const char* title;
+    const char* style;    // nullptr: not given
+    const char* variant;  // nullptr: not given
+    int code;             // -1: "@@@font_shape" left alone
+};
+
+class ShapeTest : public StylesFixture, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTest, StyleAndVariantGiveTheShapeCode) {
+    const ShapeCase& c = GetParam();
+    push("p");
+    if (c.style) conv.addAttribute(text("font-style", c.style));
+    if (c.variant) conv.addAttribute(text("font-variant", c.variant));
+    conv.apply_style_properties();
+    const Attribute* shape = attributeOnTop("@@@font_shape");
+    if (c.code < 0) {
+        EXPECT_EQ(shape, nullptr);
+        return;
+    }
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->type(), INT_TYPE);
+    EXPECT_EQ(shape->intValue(), c.code);
+    EXPECT_EQ(shape->text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, ShapeTest,
+    ::testing::Values(ShapeCase{"Normal", "normal", nullptr, 0},
+                      ShapeCase{"Italic", "italic", nullptr, 1},
+                      ShapeCase{"Oblique", "oblique", nullptr, 2},
+                      ShapeCase{"SmallCapsAlone", nullptr, "small-caps", 4},
+                      ShapeCase{"NormalSmallCaps", "normal", "small-caps", 4},
+                      ShapeCase{"ItalicSmallCaps", "italic", "small-caps", 5},
+                      ShapeCase{"ObliqueSmallCaps", "oblique", "small-caps", 6},
+                      ShapeCase{"UnknownStyleSmallCaps", "inherit", "small-caps", 4},
+                      ShapeCase{"ItalicWithCapital", "Italic", nullptr, -1},
+                      ShapeCase{"UnknownStyle", "inherit", nullptr, -1},
+                      ShapeCase{"VariantNormal", nullptr, "normal", -1},
+                      ShapeCase{"ItalicVariantNormal", "italic", "normal", 1},
+                      ShapeCase{"SmallCapsWithCapitals", nullptr, "Small-Caps", -1},
+                      ShapeCase{"NothingGiven", nullptr, nullptr, -1}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+struct WeightCase {
+    const char* weight;
+    const char* series;  // text of "@@@font_series", "-" when left alone
+};
+
+class WeightTest : public StylesFixture, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(WeightTest, WeightGivesTheSeries) {
+    push("p");
+    conv.addAttribute(text("font-weight", GetParam().weight));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@font_series"), GetParam().series);
+    if (const Attribute* series = attributeOnTop("@@@font_series")) {
+        EXPECT_EQ(series->type(), INT_TYPE);
+        EXPECT_EQ(series->intValue(), std::stoi(series->text()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, WeightTest,
+                         ::testing::Values(WeightCase{"bold", "1"}, WeightCase{"bolder", "1"},
+                                           WeightCase{"normal", "0"}, WeightCase{"700", "-"},
+                                           WeightCase{"Bold", "-"}, WeightCase{"lighter", "-"},
+                                           WeightCase{"", "-"}));
+
+TEST_F(StylesFixture, FontSizeTextSetsThePointSize) {
+    push("p");
+    conv.addAttribute(text("font-size", " X-Large "));
+    conv.apply_style_properties();
+    const Attribute* size = attributeOnTop("@@@font_size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->type(), DOUBLE_TYPE);
+    EXPECT_DOUBLE_EQ(size->doubleValue(), 14.4);
+    EXPECT_EQ(out.str(), "");  // written later, by the caller
+}
+
+TEST_F(StylesFixture, RelativeFontSizeChangesTheEnclosingSize) {
+    push("div");
+    conv.setSizePoints(20);
+    push("p");
+    conv.addAttribute(text("font-size", "-2pt"));
+    conv.apply_style_properties();
+    EXPECT_DOUBLE_EQ(attributeOnTop("@@@font_size")->doubleValue(), 18);
+}
+
+TEST_F(StylesFixture, IntegerFontSizeIsIgnored) {
+    push("font");
+    conv.addAttribute(Attribute("font-size", INT_TYPE, 18, "18"));
+    conv.apply_style_properties();
+    EXPECT_EQ(attributeOnTop("@@@font_size"), nullptr);
+}
+
+struct FamilyCase {
+    const char* list;
+    const char* code;
+};
+
+class FamilyTest : public StylesFixture, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(FamilyTest, FirstKnownNameGivesTheFamilyAndItIsWrittenAtOnce) {
+    conv.mLastFamily = "pzc";
+    push("p");
+    conv.addAttribute(text("font-family", GetParam().list));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@font_name"), GetParam().code);
+    EXPECT_EQ(out.str(), std::string("\\fontfamily{") + GetParam().code + "}\\selectfont ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, FamilyTest,
+    ::testing::Values(FamilyCase{"Verdana, sans-serif", "phv"},
+                      FamilyCase{"Nonesuch, \"Courier New\", Arial", "pcr"},
+                      FamilyCase{"sans-serif", "phv"},  // hyphen dropped: "sansserif"
+                      FamilyCase{"'Times New Roman', Arial", "ptm"},
+                      FamilyCase{"Palatino", "ppl"},
+                      FamilyCase{"Comic Sans, Gill", "ptm"},
+                      FamilyCase{"", "ptm"},
+                      FamilyCase{",,", "ptm"}));
+
+TEST_F(StylesFixture, FamilyAlreadyWrittenIsNotWrittenAgain) {
+    conv.mLastFamily = "phv";
+    push("p");
+    conv.addAttribute(text("font-family", "Helvetica"));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@font_name"), "phv");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StylesFixture, NoFamilyWritesNothing) {
+    push("p");
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@font_name"), "-");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StylesFixture, ColorIsMovedUnchanged) {
+    push("p");
+    conv.addAttribute(text("color", "#FF0000"));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("color"), "-");
+    const Attribute* color = attributeOnTop("@@@font_color");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->text(), "#FF0000");
+    EXPECT_EQ(color->type(), STRING_TYPE);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(StylesFixture, AllPropertiesTogether) {
+    push("div");
+    conv.addAttribute(text("text-align", "right"));
+    conv.addAttribute(text("font-style", "italic"));
+    conv.addAttribute(text("font-variant", "small-caps"));
+    conv.addAttribute(text("font-weight", "bold"));
+    conv.addAttribute(text("font-size", "1.5in"));
+    conv.addAttribute(text("font-family", "Bookman"));
+    conv.addAttribute(text("color", "blue"));
+    conv.apply_style_properties();
+    EXPECT_EQ(onTop("@@@par_align"), "right");
+    EXPECT_EQ(attributeOnTop("@@@font_shape")->intValue(), 5);
+    EXPECT_EQ(attributeOnTop("@@@font_series")->intValue(), 1);
+    EXPECT_DOUBLE_EQ(attributeOnTop("@@@font_size")->doubleValue(), 108);
+    EXPECT_EQ(onTop("@@@font_name"), "pbk");
+    EXPECT_EQ(onTop("@@@font_color"), "blue");
+    EXPECT_EQ(out.str(), "\\fontfamily{pbk}\\selectfont ");
+}
+
+// ***  Font family lists  ***
+
+struct SplitCase {
+    const char* list;
+    Names names;
+};
+
+class SplitFamiliesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitFamiliesTest, GivesTheNamesInOrder) {
+    EXPECT_EQ(split_font_families(GetParam().list), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, SplitFamiliesTest,
+    ::testing::Values(SplitCase{"sans-serif, \"Times New Roman\"", {"sansserif", "times new roman"}},
+                      SplitCase{"", {}},
+                      SplitCase{"Verdana", {"verdana"}},
+                      SplitCase{"  Courier New  ,Arial ", {"courier new", "arial"}},
+                      SplitCase{"'Avant Garde'", {"avant garde"}},
+                      SplitCase{"a,,b,", {"a", "b"}},
+                      SplitCase{",a", {"a"}},
+                      SplitCase{"a, , b", {"a", "", "b"}},
+                      SplitCase{"a,  ", {"a", ""}},
+                      SplitCase{"Times\tNew  Roman", {"times\tnew  roman"}},
+                      SplitCase{"x-1_2.3", {"x123"}},
+                      SplitCase{"caf\xe9", {"caf"}}));
