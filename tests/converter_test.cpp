@@ -246,6 +246,7 @@ TEST_F(ConvFixture, EndBodyReportsFramesLeftOpenAndResets) {
     conv._filter_text("t");
     conv.mPreformatted = true;
     conv.mEnumDepth = 2;
+    conv.mLastSize = 10;
     testing::internal::CaptureStderr();
     conv.endBody();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

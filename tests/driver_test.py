@@ -128,7 +128,7 @@ class DriverTest(unittest.TestCase):
     def test_the_small_page_comes_out_as_its_text(self):
         r = self.hlx("-spiderlimit", "0", stdin=b"<html><body><p>Hi <b>you</b></body></html>")
         self.assertEqual((r.rc, r.err), (0, ""))
-        self.assertEqual(body(r.out), "Hi\\ you")
+        self.assertEqual(body(r.out), "\\justify\n\\justify\nHi\\ \\bfseries you\\mdseries ")
 
     # ***  Dimension file and exit statuses  ***
 
@@ -158,7 +158,7 @@ class DriverTest(unittest.TestCase):
     def test_syntax_errors_are_reported_and_the_page_goes_on(self):
         r = self.hlx("-spiderlimit", "0", stdin=b"<body>\n<x>a\n<y>b</x>c")
         self.assertEqual(r.err, "Mismatched tags y x\nError: syntax error[] line 3\n")
-        self.assertEqual(body(r.out), "a\\ bc")
+        self.assertEqual(body(r.out), "\\justify\na\\ bc")
 
 
 class FetchTest(unittest.TestCase):
@@ -195,7 +195,7 @@ class FetchTest(unittest.TestCase):
         self.serve("page.html", "<html><body>served</body></html>")
         r = self.hlx("-url", self.base + "page.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "page.html\n")
-        self.assertEqual(body(r.out), "served")
+        self.assertEqual(body(r.out), "\\justify\nserved")
         self.assertIn("tag=spider_xxx_0 processed=true", r.out)
 
     def test_password_is_not_shown(self):

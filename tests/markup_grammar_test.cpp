@@ -71,7 +71,7 @@ using Calls = std::vector<std::string>;
 TEST(GrammarTest, HeadTextIsDroppedAndTheTitleKept) {
     Parsed p = parse("<html><head><title>A &amp; B</title>x</head><body>t</body></html>");
     EXPECT_EQ(p.title, "A & B");
-    EXPECT_EQ(p.out, "t");
+    EXPECT_EQ(p.out, "\\justify\nt");  // the body element writes its alignment
     EXPECT_EQ(p.err, "");
 }
 
@@ -127,7 +127,7 @@ TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
     run.reader.parseAll();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
     run.conv.flushText();
-    EXPECT_EQ(bodyOf(run.out.str()), "onetwo");
+    EXPECT_EQ(bodyOf(run.out.str()), "\\justify\nonetwo");
     EXPECT_TRUE(run.conv.mStyleRoot.parents().empty());
 }
 
