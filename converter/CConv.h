@@ -77,6 +77,9 @@ public:
     void startBody();  // the start-of-body hook
     void endBody();
     void endDocument();
+    // A run whose pages never started a body still needs the preamble and a
+    // body group before anything else is written.
+    void ensureDocumentStarted();
     // Reads the first colour name file of the list that opens into mColors,
     // writing a colour definition for each colour.
     void readColorTable(const std::vector<std::string>& paths);
@@ -212,6 +215,9 @@ public:
     std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
     std::map<std::string, std::string> mFontFamilies;
     std::map<std::string, RgbColor> mColors;
+    // Colour specifications already worked out, by colour value; emptied
+    // whenever mColors changes.
+    mutable std::unordered_map<std::string, std::string> mColorSpecs;
     SpiderTable mSpiderTable;
     bool mContinuationPage = false;
     std::string mPageLabel;

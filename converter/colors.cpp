@@ -86,10 +86,14 @@ bool readInteger(const std::string& data, size_t& pos, long& value) {
 }  // namespace
 
 std::string CConv::colorSpec(const std::string& value) const {
+    auto known = mColorSpecs.find(value);
+    if (known != mColorSpecs.end()) return known->second;
     ParsedColor color = parseColor(mColors, value);
-    if (color.kind == ColorKind::Rgb) return "[rgb]{" + color.text + "}";
-    if (color.kind == ColorKind::Named) return "{" + color.text + "}";
-    return "";
+    std::string spec;
+    if (color.kind == ColorKind::Rgb) spec = "[rgb]{" + color.text + "}";
+    if (color.kind == ColorKind::Named) spec = "{" + color.text + "}";
+    mColorSpecs.emplace(value, spec);
+    return spec;
 }
 
 void CConv::setLinkColor(const std::string& value) {
@@ -135,6 +139,7 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         if (!name.empty()) {
             RgbColor color{red / 255.0, green / 255.0, blue / 255.0};
             mColors[name] = color;
+            mColorSpecs.clear();
             out() << "\\definecolor{" << name << "}{rgb}{"
                   << rgbText(color.red, color.green, color.blue) << "}\n";
         }

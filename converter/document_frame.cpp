@@ -56,6 +56,7 @@ void CConv::writePreamble() {
     mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
                {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
                {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
+    mColorSpecs.clear();
     readColorTable(kColorFiles);
     applyFormatting();
 }
@@ -116,12 +117,15 @@ void CConv::closeLeftoverGroups() {
 
 // ***  End of the document  ***
 
+void CConv::ensureDocumentStarted() {
+    if (mPreambleWritten) return;
+    writePreamble();
+    writeBodyOpening();
+}
+
 void CConv::endDocument() {
     if (mContinuationPage) return;
-    if (!mPreambleWritten) {
-        writePreamble();
-        writeBodyOpening();
-    }
+    ensureDocumentStarted();
     out() << "\\par}\n\\end{document}\n";
     mSpiderTable.list_spider_table(out());
 }

@@ -1,9 +1,11 @@
 #include "converter/numbers.h"
 
-#include <cstdio>
+#include <charconv>
 
+// Six significant digits in the shortest of fixed and scientific notation,
+// as a stream's default format (and printf's %g) writes them.
 std::string formatNumber(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }

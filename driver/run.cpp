@@ -95,6 +95,7 @@ int run_converter(int argc, char** argv) {
 
     conv.mContinuationPage = false;
     end_body_if_started(conv);
+    if (!conv.mContinuationPage) conv.ensureDocumentStarted();
     conv.flushText();
     conv.endDocument();
     conv.closeTableDimFile();

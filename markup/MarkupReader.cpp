@@ -4,6 +4,7 @@
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
 
+#include <cstring>
 #include <iostream>
 
 // The scanner's entry points (a reentrant scanner whose handle is a void*).
@@ -61,7 +62,7 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
         mMessageLine = mPendingLine;
     } else {
         kind = scanToken(value);
-        mMessageText = hlxscanget_text(mScanner);
+        mMessageText = tokenText();
         mMessageLine = mScan.lineNumber;
     }
     if (kind == TEXT && mayMerge && mLastKind == TEXT) absorbFollowingText(*value->value);
@@ -69,19 +70,27 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
     return kind;
 }
 
+// The text of the token just scanned, for messages.
+std::string MarkupReader::tokenText() {
+    if (mScan.endedSheet) {
+        mScan.endedSheet = false;
+        return "";
+    }
+    return hlxscanget_text(mScanner);
+}
+
 // Appends the text of the tokens that follow; the first other token waits.
 void MarkupReader::absorbFollowingText(TokenValue& text) {
+    text.text.resize(std::strlen(text.text.c_str()));  // text ends at a zero byte
     mScan.mergeTarget = &text;
-    begin_merging(mScanner);
     HLXSTYPE next;
     int kind;
     while ((kind = scanToken(&next)) == TEXT) {}
-    end_merging(mScanner);
     mScan.mergeTarget = nullptr;
     mPending = true;
     mPendingKind = kind;
     mPendingValue = next.value;
-    mPendingText = hlxscanget_text(mScanner);
+    mPendingText = tokenText();
     mPendingLine = mScan.lineNumber;
 }
 
@@ -118,7 +127,7 @@ void MarkupReader::endOfDocument() {
 }
 
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
-    mConv.mTitle = title->text;
+    mConv.mTitle = title->text.c_str();
 }
 
 // ***  Elements and text  ***
@@ -205,8 +214,10 @@ void MarkupReader::addStyleRule() {
     mPendingDeclarations.clear();
 }
 
+// Texts end at a zero byte, as character data does.
 TokenValue* joinText(TokenValue* first, TokenValue* second) {
-    first->text += second->text;
+    first->text.resize(std::strlen(first->text.c_str()));
+    first->text += second->text.c_str();
     delete second;
     return first;
 }

@@ -69,6 +69,7 @@ public:
 
 private:
     int scanToken(HLXSTYPE* value);
+    std::string tokenText();
     void absorbFollowingText(TokenValue& text);
     void startBodyIfNeeded();
     void store(const Attribute& attribute);

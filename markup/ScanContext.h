@@ -24,6 +24,8 @@ struct ScanContext {
     // scanner then returns in place of a new one.
     TokenValue* mergeTarget = nullptr;
     bool atEndOfInput = false;
+    // Set when the token just returned ended a linked sheet: it has no text.
+    bool endedSheet = false;
 
     // Suspended inputs while linked style sheets are read in their place.
     struct Include {

@@ -60,7 +60,7 @@ void count_lines(ScanContext& scan, const char* text, int length) {
 }
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
-    scan.conv.out().write(text, length);
+    scan.conv._filter_text(text, static_cast<size_t>(length));
     scan.lineNumber -= static_cast<int>(std::count(text, text + length, '\n'));
 }
 
@@ -96,6 +96,9 @@ namespace {
 
 TokenValue* text_token(ScanContext& scan, const char* text, size_t length) {
     if (scan.mergeTarget) {
+        // Each piece counts up to its first zero byte, as it would on its own.
+        const void* zero = std::memchr(text, '\0', length);
+        if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - text);
         scan.mergeTarget->text.append(text, length);
         return scan.mergeTarget;
     }
@@ -120,28 +123,6 @@ TokenValue* character_data(ScanContext& scan, const char* text, int length) {
         return nullptr;
     }
     return text_token(scan, text, static_cast<size_t>(length));
-}
-
-TokenValue* words(ScanContext& scan, const char* text, int length) {
-    TokenValue* value = character_data(scan, "", 0);
-    if (!value) return nullptr;
-    std::string& out = value->text;
-    if (scan.conv.mPreformatted) return &(out.append(text, static_cast<size_t>(length)), *value);
-    size_t start = out.size();
-    out.resize(start + static_cast<size_t>(length));
-    char* write = out.data() + start;
-    bool inSpace = false;
-    for (const char* end = text + length; text < end; ++text) {
-        if (is_tag_space(*text)) {
-            if (!inSpace) *write++ = ' ';
-            inSpace = true;
-        } else {
-            *write++ = *text;
-            inSpace = false;
-        }
-    }
-    out.resize(static_cast<size_t>(write - out.data()));
-    return value;
 }
 
 char numeric_reference(const char* digits) {

@@ -10,7 +10,9 @@
 #include <string>
 
 void count_lines(ScanContext& scan, const char* text, int length);
-// Writes a character no rule matched straight to the output; such newlines do not count as lines.
+// A character no rule matched: it joins the page's text, escaped like any
+// text so that markup in a tag cannot reach the document as commands. Such
+// newlines do not count as lines.
 void write_unmatched(ScanContext& scan, const char* text, int length);
 [[noreturn]] void scan_fatal_error(const char* message);
 
@@ -24,9 +26,7 @@ TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
 TokenValue* white_space(ScanContext& scan, const char* text, int length);
 // Character data; the first of a page starts the document body.
 TokenValue* character_data(ScanContext& scan, const char* text, int length);
-// Words with white space between them, as the separate texts of the words
-// and the spaces would give them.
-TokenValue* words(ScanContext& scan, const char* text, int length);
+
 // The low eight bits of the decimal number before ";".
 char numeric_reference(const char* digits);
 
@@ -46,8 +46,7 @@ std::string linked_sheet_address(const ScanContext& scan);
 void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);
 
-// Defined with the scanner, which owns its states and input buffers.
-void begin_merging(void* yyscanner);
-void end_merging(void* yyscanner);
+// Defined with the scanner, which owns the input buffers.
+
 bool open_linked_sheet(ScanContext& scan, void* yyscanner);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);

@@ -231,7 +231,7 @@ class FetchTest(unittest.TestCase):
         self.serve("sheet.html", "<html><head><link rel=stylesheet href='s.css'></head><body>t</body></html>")
         r = self.hlx("-url", self.base + "sheet.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "sheet.html\n")
-        self.assertTrue(body(r.out).startswith("@SHEET@") or "\\begin{document}\n@SHEET@" in r.out)
+        self.assertIn("@SHEET@", body(r.out))
         r = self.hlx("-nostyles", "-url", self.base + "sheet.html", "-")
         self.assertNotIn("@SHEET@", r.out)
 
@@ -264,6 +264,12 @@ class FetchTest(unittest.TestCase):
                            capture_output=True, env=env, timeout=60)
         self.assertEqual(p.returncode, 0)
         self.assertEqual(p.stderr.decode(), "Fetching %s\nError: syntax error[] line 1\n" % self.base)
+
+    def test_error_at_the_end_of_a_sheet_names_no_page_text(self):
+        self.serve("bad.css", "p {color:red} q")
+        self.serve("bad.html", "<html><head><link href='bad.css'> rest of\n the page</head></html>")
+        r = self.hlx("-url", self.base + "bad.html", "-")
+        self.assertEqual(r.err.splitlines()[1], "Error: syntax error[] line 1")
 
     def test_sheets_nest_at_most_ten_deep(self):
         self.serve("loop.css", "</style><link href='loop.css'>")

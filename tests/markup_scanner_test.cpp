@@ -32,7 +32,8 @@ std::string describe(int kind, const TokenValue* value) {
 }
 
 // Token kinds with their values, separated by blanks: TEXT"x", OPEN_TAG(b),
-// INT"50"=50. Characters written straight to the output appear as out"...".
+// INT"50"=50. Characters that no rule matched join the page's text; they
+// appear as out"..." where they arrive.
 std::string scan(const std::string& html, bool styles = true) {
     ReaderRun run;
     run.conv.mStyles = styles;
@@ -43,9 +44,8 @@ std::string scan(const std::string& html, bool styles = true) {
         HLXSTYPE value;
         value.value = nullptr;
         int kind = run.reader.nextToken(&value);
-        std::string written = bodyOf(run.out.str());
-        if (!written.empty()) tokens += "out\"" + written + "\" ";
-        run.out.str("");
+        if (!run.conv.mTextBuffer.empty()) tokens += "out\"" + run.conv.mTextBuffer + "\" ";
+        run.conv.mTextBuffer.clear();
         if (kind == 0) break;
         tokens += describe(kind, value.value) + " ";
         delete value.value;
@@ -79,7 +79,7 @@ const ScanCase kScanCases[] = {
     {"title wins the tie with a start tag", "<title><titles>",
      "TITLE_START TAG_END OPEN_TAG(titles) TAG_END"},
     {"br with a slash", "<br/>", "SINGLE_TAG(br) TAG_END"},
-    {"br with a blank and a slash", "<br />", "SINGLE_TAG(br) out\" /\" TAG_END"},
+    {"br with a blank and a slash", "<br />", "SINGLE_TAG(br) out\"\\ /\" TAG_END"},
     {"end tag br is dropped", "</br>x", "TEXT\"x\""},
     {"end tag of a single tag keeps its slash", "</P>", "SINGLE_TAG(/p) TAG_END"},
     {"end tag of a paired element", "</TABLE>", "CLOSE_TAG(table) TAG_END"},

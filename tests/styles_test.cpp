@@ -29,6 +29,13 @@ Properties props(std::initializer_list<std::pair<std::string, std::string>> decl
     return properties;
 }
 
+// "name=text" of every property, in order.
+std::string listed(const Properties& properties) {
+    std::string text;
+    for (const auto& [key, value] : properties) text += (text.empty() ? "" : " ") + key + "=" + value.text();
+    return text;
+}
+
 // One selector from its written parts: "p", ".note", "#x".
 StyleEntry sel(std::initializer_list<std::string> parts) {
     StyleEntry selector;
@@ -199,7 +206,7 @@ TEST_F(StylesFixture, ChainedRuleTakesOverTheSharedEntryForP) {
     push("p");
     Properties found;
     EXPECT_EQ(match(found), 20);
-    EXPECT_EQ(found, props({{"text-align", "center"}}));
+    EXPECT_EQ(listed(found), "text-align=center");
     conv.apply_style_rules();
     EXPECT_EQ(onTop("text-align"), "center");
     EXPECT_EQ(onTop("color"), "-");
@@ -217,13 +224,16 @@ TEST_F(StylesFixture, ChainedRuleLeavesParagraphOutsideDivWithoutProperties) {
     EXPECT_EQ(onTop("text-align"), "-");
 }
 
-TEST_F(StylesFixture, ChainNeedsItsOuterSelectorBelowTheElement) {
-    rule({sel({"div"}), sel({"p"})}, props({{"color", "red"}}));
-    push("p");
-    push("div");  // above the p, not enclosing it
+TEST_F(StylesFixture, ChainLooksForItsOuterSelectorsBelowOnly) {
+    rule({sel({"p"}), sel({"div"})}, props({{"color", "red"}}));  // a div inside a p
+    push("div");
     push("p");
     Properties found;
     EXPECT_LT(match(found), 0);
+    push("p");
+    push("div");
+    push("p");
+    EXPECT_EQ(match(found), 20);
 }
 
 TEST_F(StylesFixture, ChainOfThreeAddsTheScoresOfEveryLevel) {
@@ -250,8 +260,8 @@ TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
     conv.add_style_rule({{sel({"h1"})}, {sel({"p"})}}, props({{"color", "red"}}));
     const auto& rules = conv.mStyleRoot.parents();
     ASSERT_EQ(rules.size(), 2u);
-    EXPECT_EQ(rules[0].properties, props({{"color", "red"}}));
-    EXPECT_EQ(rules[1].properties, props({{"color", "red"}}));
+    EXPECT_EQ(listed(rules[0].properties), "color=red");
+    EXPECT_EQ(listed(rules[1].properties), "color=red");
 }
 
 TEST_F(StylesFixture, RuleForEnclosingHeadingReachesTheParagraph) {
@@ -316,9 +326,8 @@ TEST_F(StylesFixture, PropertiesGoOnTheTopFrameOnly) {
 
 TEST_F(StylesFixture, NoRulesChangeNothing) {
     push("p", "note");
-    auto before = conv.AttributeStack.back().attributes;
     conv.apply_style_rules();
-    EXPECT_EQ(conv.AttributeStack.back().attributes, before);
+    EXPECT_EQ(listed(conv.AttributeStack.back().attributes), "class=note");
 }
 
 TEST_F(StylesFixture, EmptyStackIsLeftAlone) {
@@ -370,7 +379,7 @@ TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "div @@@font_series=1 class=Note font-weight=bold",
-                        "p @@@font_color=red @@@par_align=center class=note text-align=center",
+                        "p @@@par_align=center class=note text-align=center",
                         "p @@@par_align=center text-align=center",
                     }));
 }

@@ -1,0 +1,1 @@
+hlx_gtest(styles_test styles_test.cpp)
