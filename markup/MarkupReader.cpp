@@ -48,6 +48,7 @@ void MarkupReader::parseAll() {
 
 int MarkupReader::scanToken(HLXSTYPE* value) {
     ++mTokensRead;
+    mScan.endedSheet = false;
     value->value = nullptr;
     return hlxscanlex(value, mScanner);
 }
@@ -58,29 +59,22 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
         mPending = false;
         kind = mPendingKind;
         value->value = mPendingValue;
-        mMessageText.swap(mPendingText);
-        mMessageLine = mPendingLine;
     } else {
         kind = scanToken(value);
-        mMessageText = tokenText();
-        mMessageLine = mScan.lineNumber;
     }
+    mMergedToken = false;
     if (kind == TEXT && mayMerge && mLastKind == TEXT) absorbFollowingText(*value->value);
     mLastKind = kind;
     return kind;
 }
 
-// The text of the token just scanned, for messages.
-std::string MarkupReader::tokenText() {
-    if (mScan.endedSheet) {
-        mScan.endedSheet = false;
-        return "";
-    }
-    return hlxscanget_text(mScanner);
-}
-
 // Appends the text of the tokens that follow; the first other token waits.
+// Messages about the joined token name its first piece, as they would have
+// had the pieces come one by one.
 void MarkupReader::absorbFollowingText(TokenValue& text) {
+    mMergedToken = true;
+    mMergedText = hlxscanget_text(mScanner);
+    mMergedLine = mScan.lineNumber;
     text.text.resize(std::strlen(text.text.c_str()));  // text ends at a zero byte
     mScan.mergeTarget = &text;
     HLXSTYPE next;
@@ -90,12 +84,17 @@ void MarkupReader::absorbFollowingText(TokenValue& text) {
     mPending = true;
     mPendingKind = kind;
     mPendingValue = next.value;
-    mPendingText = tokenText();
-    mPendingLine = mScan.lineNumber;
 }
 
+// The current token is the one last scanned, unless it was joined from
+// pieces: no further token has been scanned since it was returned.
 void MarkupReader::reportError(const char* message) {
-    std::cerr << "Error: " << message << '[' << mMessageText << "] line " << mMessageLine << '\n';
+    std::cerr << "Error: " << message << '[';
+    if (mMergedToken)
+        std::cerr << mMergedText << "] line " << mMergedLine;
+    else
+        std::cerr << (mScan.endedSheet ? "" : hlxscanget_text(mScanner)) << "] line " << mScan.lineNumber;
+    std::cerr << '\n';
 }
 
 // ***  Document structure  ***

@@ -69,7 +69,6 @@ public:
 
 private:
     int scanToken(HLXSTYPE* value);
-    std::string tokenText();
     void absorbFollowingText(TokenValue& text);
     void startBodyIfNeeded();
     void store(const Attribute& attribute);
@@ -80,16 +79,16 @@ private:
     unsigned long long mTokensRead = 0;
     int mLastKind = 0;
 
-    // The token text and line that messages name for the current token.
-    std::string mMessageText;
-    int mMessageLine = 1;
+    // The text and line that messages name when the current token was
+    // joined from pieces: those of its first piece.
+    bool mMergedToken = false;
+    std::string mMergedText;
+    int mMergedLine = 1;
 
     // A token scanned while looking for more text, returned next.
     bool mPending = false;
     int mPendingKind = 0;
     TokenValue* mPendingValue = nullptr;
-    std::string mPendingText;
-    int mPendingLine = 1;
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;

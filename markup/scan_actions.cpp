@@ -52,11 +52,9 @@ int32_t decimal_value(const std::string& digits) {
 }  // namespace
 
 void count_lines(ScanContext& scan, const char* text, int length) {
-    const char* end = text + length;
-    while ((text = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(end - text))))) {
-        ++scan.lineNumber;
-        ++text;
-    }
+    int lines = 0;
+    for (int i = 0; i < length; ++i) lines += text[i] == '\n';
+    scan.lineNumber += lines;
 }
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
@@ -96,10 +94,8 @@ namespace {
 
 TokenValue* text_token(ScanContext& scan, const char* text, size_t length) {
     if (scan.mergeTarget) {
-        // Each piece counts up to its first zero byte, as it would on its own.
-        const void* zero = std::memchr(text, '\0', length);
-        if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - text);
-        scan.mergeTarget->text.append(text, length);
+        // A zero byte comes alone and stands for no text at all.
+        if (length != 1 || *text != '\0') scan.mergeTarget->text.append(text, length);
         return scan.mergeTarget;
     }
     auto* value = new TokenValue;

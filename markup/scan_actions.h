@@ -47,6 +47,7 @@ void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
+void take_following_words(void* yyscanner);
 
 bool open_linked_sheet(ScanContext& scan, void* yyscanner);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);
