@@ -40,6 +40,14 @@ bool writeIfChanged(std::ostream& out, std::string& last, const std::string& val
     return write;
 }
 
+// Property keys, made once: lookups run for every element.
+const std::string kSizeKey = "@@@font_size";
+const std::string kFamilyKey = "@@@font_name";
+const std::string kSeriesKey = "@@@font_series";
+const std::string kShapeKey = "@@@font_shape";
+const std::string kColorKey = "@@@font_color";
+const std::string kAlignKey = "@@@par_align";
+
 }  // namespace
 
 // ***  Writing primitives  ***
@@ -69,13 +77,13 @@ bool CConv::writeAlign(const std::string& name, bool force) {
 
 void CConv::emitSeries() {
     Attribute series;
-    if (!findProperty("@@@font_series", series)) return writeSeries("mdseries", true);
+    if (!findProperty(kSeriesKey, series)) return writeSeries("mdseries", true);
     writeSeries(series.intValue() != 0 ? "bfseries" : "mdseries", false);
 }
 
 void CConv::emitShape() {
     Attribute shape;
-    if (!findProperty("@@@font_shape", shape)) return writeShape("upshape", true);
+    if (!findProperty(kShapeKey, shape)) return writeShape("upshape", true);
     int bits = shape.intValue();
     if (bits == 0) return writeShape("upshape", false);
     if (bits & 1) writeShape("itshape", false);
@@ -85,13 +93,13 @@ void CConv::emitShape() {
 
 void CConv::emitFamily() {
     Attribute family;
-    if (!findProperty("@@@font_name", family)) return writeFamily("ptm", true);
+    if (!findProperty(kFamilyKey, family)) return writeFamily("ptm", true);
     writeFamily(family.text(), false);
 }
 
 void CConv::emitSize() {
     Attribute size;
-    if (!findProperty("@@@font_size", size)) return;
+    if (!findProperty(kSizeKey, size)) return;
     double points = size.doubleValue();
     if (points == mLastSize) return;
     out() << "\\fontsize{" << formatNumber(points) << "}{" << formatNumber(points + 0.2 * points)
@@ -101,7 +109,7 @@ void CConv::emitSize() {
 
 void CConv::emitColor() {
     Attribute color;
-    if (findProperty("@@@font_color", color)) writeColor(colorSpec(color.text()), false);
+    if (findProperty(kColorKey, color)) writeColor(colorSpec(color.text()), false);
 }
 
 bool CConv::emitAlign() {
@@ -110,12 +118,12 @@ bool CConv::emitAlign() {
 
 bool CConv::emitAlignDefault(const std::string& word, bool force) {
     Attribute align;
-    return writeAlign(findProperty("@@@par_align", align) ? alignKeyword(align.text()) : word, force);
+    return writeAlign(findProperty(kAlignKey, align) ? alignKeyword(align.text()) : word, force);
 }
 
 void CConv::noteAlignment() {
     Attribute align;
-    if (findProperty("@@@par_align", align)) mLastAlign = alignKeyword(align.text());
+    if (findProperty(kAlignKey, align)) mLastAlign = alignKeyword(align.text());
 }
 
 bool CConv::applyFormatting() {
@@ -131,7 +139,7 @@ bool CConv::applyFormatting() {
 
 double CConv::currentSize() const {
     Attribute size;
-    return findProperty("@@@font_size", size) ? size.doubleValue() : 10;
+    return findProperty(kSizeKey, size) ? size.doubleValue() : 10;
 }
 
 // The first ladder position at least as large as the current size; a size
@@ -154,7 +162,7 @@ void CConv::setSizePosition(int position) {
 }
 
 void CConv::setSizePoints(double points) {
-    setProperty("@@@font_size", DOUBLE_TYPE, "", points);
+    setProperty(kSizeKey, DOUBLE_TYPE, "", points);
 }
 
 void CConv::addSizePoints(double points) {
@@ -196,22 +204,31 @@ void CConv::closeElements(const std::string& tag, const std::string& stopper, in
 
 // Writes what the enclosing state needs once frames of the tag are gone.
 void CConv::restoreAfterClosing(const std::string& tag, int removed) {
-    static const NameSet kSize = {"big", "small"};
-    static const NameSet kSeries = {"b", "strong", "blink"};
-    static const NameSet kShape = {"i", "abbr", "cite", "em", "address", "acronym"};
-    static const NameSet kFamily = {"code", "var", "kbd", "tt"};
-    static const NameSet kGroups = {"ins", "del", "strike", "s", "u", "nobr"};
-    static const NameSet kFormatting = {"span", "dfn", "samp", "font"};
-    if (kSize.count(tag)) emitSize();
-    else if (kSeries.count(tag)) emitSeries();
-    else if (kShape.count(tag)) emitShape();
-    else if (kFamily.count(tag)) emitFamily();
-    else if (kGroups.count(tag)) out() << std::string(static_cast<size_t>(removed), '}');
-    else if (kFormatting.count(tag)) applyFormatting();
-    else if (tag == "div") out() << (applyFormatting() ? "\\unskip " : "\\par ");
-    else if (tag == "center") {
+    enum class Restore { Size, Series, Shape, Family, Group, Formatting, Division, Center };
+    static const std::unordered_map<std::string, Restore, TagNameHash> kRestores = {
+        {"big", Restore::Size},          {"small", Restore::Size},       {"b", Restore::Series},
+        {"strong", Restore::Series},     {"blink", Restore::Series},     {"i", Restore::Shape},
+        {"abbr", Restore::Shape},        {"cite", Restore::Shape},       {"em", Restore::Shape},
+        {"address", Restore::Shape},     {"acronym", Restore::Shape},    {"code", Restore::Family},
+        {"var", Restore::Family},        {"kbd", Restore::Family},       {"tt", Restore::Family},
+        {"ins", Restore::Group},         {"del", Restore::Group},        {"strike", Restore::Group},
+        {"s", Restore::Group},           {"u", Restore::Group},          {"nobr", Restore::Group},
+        {"span", Restore::Formatting},   {"dfn", Restore::Formatting},   {"samp", Restore::Formatting},
+        {"font", Restore::Formatting},   {"div", Restore::Division},     {"center", Restore::Center}};
+    auto found = kRestores.find(tag);
+    if (found == kRestores.end()) return;
+    switch (found->second) {
+    case Restore::Size: return emitSize();
+    case Restore::Series: return emitSeries();
+    case Restore::Shape: return emitShape();
+    case Restore::Family: return emitFamily();
+    case Restore::Group: out() << std::string(static_cast<size_t>(removed), '}'); return;
+    case Restore::Formatting: applyFormatting(); return;
+    case Restore::Division: out() << (applyFormatting() ? "\\unskip " : "\\par "); return;
+    case Restore::Center:
         emitAlignDefault("justify", true);
         out() << "\\unskip ";
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -137,9 +138,12 @@ static_assert(std::adjacent_find(kEntitiesByName.begin(), kEntitiesByName.end(),
 constexpr std::array<std::string_view, 256> LatexCharTable = buildLatexCharTable();
 
 unsigned char lookupEntity(std::string_view name) {
-    auto it = std::lower_bound(kEntitiesByName.begin(), kEntitiesByName.end(), Entity{name, 0},
-                               nameBefore);
-    if (it == kEntitiesByName.end() || it->name != name)
-        return ' ';
-    return it->code;
+    // Names are short: a hash table built once beats a search through the sorted list.
+    static const std::unordered_map<std::string_view, unsigned char> kByName = [] {
+        std::unordered_map<std::string_view, unsigned char> byName;
+        for (const auto& entity : kEntitiesByName) byName.emplace(entity.name, entity.code);
+        return byName;
+    }();
+    auto found = kByName.find(name);
+    return found == kByName.end() ? ' ' : found->second;
 }
