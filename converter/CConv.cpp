@@ -149,8 +149,18 @@ std::vector<std::string> CConv::openTags() const {
 
 // ***  Dispatch  ***
 
+// Text that arrives in a list before its first item would leave the list
+// without an item: LaTeX takes it only after an empty item label.
+void CConv::startItemForStrayContent() {
+    if (!mListAwaitingItem) return;
+    mListAwaitingItem = false;
+    mOut << "\\item[]";
+}
+
 bool CConv::flushText() {
     if (mTextBuffer.empty()) return false;
+    if (mListAwaitingItem && mTextBuffer.find_first_not_of(' ') != std::string::npos)
+        startItemForStrayContent();
     mOut.write(mTextBuffer.data(), static_cast<std::streamsize>(mTextBuffer.size()));
     mTextBuffer.clear();
     return true;

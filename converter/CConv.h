@@ -60,6 +60,7 @@ public:
     void dispatchClose(const std::string& tag);
 
     bool flushText();
+    void startItemForStrayContent();
     bool getAttribute(const std::string& name, Attribute& out) const;
     bool findProperty(const std::string& key, Attribute& out) const;
     void renameAttribute(const std::string& oldName, const std::string& newKey);
@@ -254,7 +255,7 @@ private:
     void registerFormHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
-    void closeLeftoverGroups();
+    void closeLeftoverGroups(const std::string& barrier);
     void writePreamble();
     void writePageSeparator();
     void writeBodyOpening();

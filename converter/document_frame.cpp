@@ -83,6 +83,7 @@ void CConv::endBody() {
             mDefListStack.clear();
             break;
         }
+        closeLeftoverGroups("dl");  // what is open inside the list ends before it
         closeList->second(*this);
     }
     closeParagraph();
@@ -92,7 +93,7 @@ void CConv::endBody() {
     removeFrame("", "");
     if (!AttributeStack.empty()) {
         reportLeftoverFrames();
-        closeLeftoverGroups();
+        closeLeftoverGroups("");
     }
     resetStack();
     mPreformatted = false;
@@ -107,11 +108,17 @@ void CConv::reportLeftoverFrames() const {
 }
 
 // Elements whose end never came may have left a brace, a math shift or an
-// environment open; their closing text keeps the document balanced.
-void CConv::closeLeftoverGroups() {
+// environment open; their closing text keeps the document balanced. Frames
+// from the top down to the first one named as the barrier (all of them with
+// an empty barrier) get their closing text once; the frames stay.
+void CConv::closeLeftoverGroups(const std::string& barrier) {
+    static const std::string kClosed = "@@@group_closed";
     for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
+        if (!barrier.empty() && frame->tag == barrier) return;
         auto closer = mGroupClosers.find(frame->tag);
-        if (closer != mGroupClosers.end()) closer->second(*this);
+        if (closer == mGroupClosers.end() || frame->attributes.count(kClosed)) continue;
+        frame->attributes[kClosed] = Attribute(kClosed, INT_TYPE, 1, "1");
+        closer->second(*this);
     }
 }
 

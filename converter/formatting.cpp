@@ -70,6 +70,7 @@ void CConv::writeColor(const std::string& spec, bool force) {
 }
 
 bool CConv::writeAlign(const std::string& name, bool force) {
+    if (mListAwaitingItem && (force || name != mLastAlign)) startItemForStrayContent();
     return writeIfChanged(out(), mLastAlign, name, force, "\\" + name + "\n");
 }
 

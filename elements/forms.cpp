@@ -1,5 +1,159 @@
-// Form controls, drawn with the support macros.
+// Form controls. A printed page cannot hold working controls, so they are
+// drawn with the support macros: text fields, check boxes, radio buttons,
+// buttons and text areas; a selection list becomes a shadowed box reading
+// SELECT and the texts of its options are dropped. The form element itself
+// has no handler.
+//
+// Values written into the macros come from the page: they are escaped as
+// character data is, so that a page cannot run TeX commands through them.
 
 #include "converter/CConv.h"
+#include "markup/char_tables.h"
 
-void CConv::registerFormHandlers() {}
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+std::string lowerTrimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    size_t begin = text.find_first_not_of(blanks);
+    if (begin == std::string::npos) return "";
+    std::string out = text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Page text as LaTeX text, through the character table; a zero byte ends it.
+// The pending text buffer is not touched.
+std::string escapedText(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == 0) break;
+        out += LatexCharTable[c];
+    }
+    return out;
+}
+
+std::string textAttribute(const CConv& conv, const char* name) {
+    Attribute attribute;
+    return conv.getAttribute(name, attribute) ? attribute.text() : "";
+}
+
+// The label of a submit, reset or plain button input.
+std::string buttonLabel(const std::string& type, const std::string& value) {
+    if (!value.empty()) return value;
+    if (type == "submit") return "Submit";
+    if (type == "reset") return "Reset";
+    return "";
+}
+
+void writeInput(CConv& conv, const std::string& type) {
+    Attribute attribute;
+    const char* checked = conv.getAttribute("checked", attribute) ? "1" : "0";
+    std::string value = textAttribute(conv, "value");
+    if (type == "text") {
+        int32_t size = conv.getAttribute("size", attribute) ? attribute.intValue() : 0;
+        conv.out() << "\\hlxhtmlforminputtext[" << size << "]{" << escapedText(value) << "}";
+    } else if (type == "checkbox") {
+        conv.out() << "\\hlxhtmlforminputcheckbox{" << checked << "}";
+    } else if (type == "radio") {
+        conv.out() << "\\hlxhtmlforminputradio{" << checked << "}";
+    } else if (type == "submit" || type == "reset" || type == "button") {
+        conv.out() << "\\hlxhtmlforminputbutton{" << escapedText(buttonLabel(type, value)) << "}";
+    }
+}
+
+// The rows or cols attribute as a length in the unit, the count kept to 0
+// to 100; the natural size when the attribute is absent.
+std::string textAreaLength(const CConv& conv, const char* name, const char* unit, const char* natural) {
+    Attribute count;
+    if (!conv.getAttribute(name, count)) return natural;
+    return std::to_string(std::clamp(count.intValue(), 0, 100)) + unit;
+}
+
+void popTopFrame(CConv& conv) {
+    if (!conv.AttributeStack.empty()) conv.AttributeStack.pop_back();
+}
+
+// The closing brace of a button or text area; written only when the
+// element is open, so that a stray end tag cannot unbalance the document.
+void closeGroup(CConv& conv, const char* tag) {
+    conv.flushText();
+    if (conv.removeFrame(tag, "")) conv.out() << '}';
+}
+
+}  // namespace
+
+// ***  Inputs  ***
+
+// Other types (password, hidden, image, file) and inputs without a type
+// write nothing.
+void CConv::formInput() {
+    flushText();
+    writeInput(*this, lowerTrimmed(textAttribute(*this, "type")));
+    popTopFrame(*this);
+}
+
+// option and /option: the text since the last flush is the text of the
+// option before, and is dropped.
+void CConv::optionMark() {
+    mTextBuffer.clear();
+    popTopFrame(*this);
+}
+
+// ***  Buttons and text areas  ***
+
+// The content follows as ordinary text and elements and becomes the label.
+void CConv::openButton() {
+    flushText();
+    out() << "\\hlxhtmlforminputbutton{";
+}
+
+void CConv::closeButton() {
+    closeGroup(*this, "button");
+}
+
+// rows and cols give the height in ex and the width in em; without them the
+// box takes the natural size of its content. Both are kept to 0 to 100
+// units: the box grows to its content and stays within the line anyway, and
+// a larger count could exceed the largest dimension TeX can hold.
+void CConv::openTextArea() {
+    flushText();
+    std::string height = textAreaLength(*this, "rows", "ex", "\\height");
+    std::string width = textAreaLength(*this, "cols", "em", "\\width");
+    out() << "\\hlxhtmlformtextarea{" << height << "}{" << width << "}{";
+}
+
+void CConv::closeTextArea() {
+    closeGroup(*this, "textarea");
+}
+
+// ***  Selections  ***
+
+void CConv::openSelect() {
+    flushText();
+    out() << "\\shadowbox{SELECT}";
+}
+
+void CConv::closeSelect() {
+    mTextBuffer.clear();
+    removeFrame("select", "");
+}
+
+// ***  Registration  ***
+
+void CConv::registerFormHandlers() {
+    SingleTagHandlers["input"] = &CConv::formInput;
+    SingleTagHandlers["option"] = &CConv::optionMark;
+    SingleTagHandlers["/option"] = &CConv::optionMark;
+    OpenTagHandlers["button"] = &CConv::openButton;
+    CloseTagHandlers["button"] = &CConv::closeButton;
+    OpenTagHandlers["textarea"] = &CConv::openTextArea;
+    CloseTagHandlers["textarea"] = &CConv::closeTextArea;
+    OpenTagHandlers["select"] = &CConv::openSelect;
+    CloseTagHandlers["select"] = &CConv::closeSelect;
+    mGroupClosers["button"] = [](CConv& c) { c.out() << '}'; };
+    mGroupClosers["textarea"] = [](CConv& c) { c.out() << '}'; };
+}

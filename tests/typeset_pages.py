@@ -36,7 +36,8 @@ def typeset(hlx, script, page):
         if keep:
             env["KEEP_PDF"] = os.path.join(keep, os.path.basename(page).rsplit(".", 1)[0] + ".pdf")
         t = subprocess.run([script, tex], capture_output=True, timeout=300, env=env)
-        return None if t.returncode == 0 else t.stdout.decode("latin-1")[-1500:]
+        report = (t.stdout + t.stderr).decode("latin-1")[-1500:]
+        return None if t.returncode == 0 else report or "typesetting failed"
 
 
 def main():
