@@ -92,15 +92,19 @@ bool CConv::getAttribute(const std::string& name, Attribute& out) const {
     return true;
 }
 
-bool CConv::findProperty(const std::string& key, Attribute& out) const {
+const Attribute* CConv::nearestProperty(const std::string& key) const {
     for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
+        if (frame->attributes.empty()) continue;
         auto found = frame->attributes.find(key);
-        if (found != frame->attributes.end()) {
-            out = found->second;
-            return true;
-        }
+        if (found != frame->attributes.end()) return &found->second;
     }
-    return false;
+    return nullptr;
+}
+
+bool CConv::findProperty(const std::string& key, Attribute& out) const {
+    const Attribute* found = nearestProperty(key);
+    if (found) out = *found;
+    return found != nullptr;
 }
 
 void CConv::renameAttribute(const std::string& oldName, const std::string& newKey) {

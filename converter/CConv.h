@@ -63,6 +63,8 @@ public:
     void startItemForStrayContent();
     bool getAttribute(const std::string& name, Attribute& out) const;
     bool findProperty(const std::string& key, Attribute& out) const;
+    // The value findProperty would copy, or null; valid until the stack changes.
+    const Attribute* nearestProperty(const std::string& key) const;
     void renameAttribute(const std::string& oldName, const std::string& newKey);
     void setProperty(const std::string& key, AttributeType at, const std::string& text);
     void setProperty(const std::string& key, AttributeType at, const std::string& text, double value);
@@ -261,6 +263,12 @@ private:
     void writeBodyOpening();
     double currentSize() const;
     void restoreAfterClosing(const std::string& tag, int removed);
+    void emitSeries(const Attribute* series);
+    void emitShape(const Attribute* shape);
+    void emitFamily(const Attribute* family);
+    void emitSize(const Attribute* size);
+    void emitColor(const Attribute* color);
+    bool emitAlignDefault(const Attribute* align, const std::string& word, bool force);
 
     std::ostream& mOut;
 };

@@ -31,13 +31,12 @@ std::string alignKeyword(const std::string& value) {
     return "justify";
 }
 
-// Compares with what was written last; writes when different or forced.
-bool writeIfChanged(std::ostream& out, std::string& last, const std::string& value, bool force,
-                    const std::string& text) {
-    bool write = force || value != last;
+// Compares with what was written last: true when the value is to be
+// written, that is when it differs or the write is forced. Records it.
+bool changes(std::string& last, const std::string& value, bool force) {
+    if (!force && value == last) return false;
     last = value;
-    if (write) out << text;
-    return write;
+    return true;
 }
 
 // Property keys, made once: lookups run for every element.
@@ -53,94 +52,116 @@ const std::string kAlignKey = "@@@par_align";
 // ***  Writing primitives  ***
 
 void CConv::writeSeries(const std::string& name, bool force) {
-    writeIfChanged(out(), mLastSeries, name, force, "\\" + name + " ");
+    if (changes(mLastSeries, name, force)) out() << '\\' << name << ' ';
 }
 
 void CConv::writeShape(const std::string& name, bool force) {
-    writeIfChanged(out(), mLastShape, name, force, "\\" + name + " ");
+    if (changes(mLastShape, name, force)) out() << '\\' << name << ' ';
 }
 
 void CConv::writeFamily(const std::string& code, bool force) {
-    writeIfChanged(out(), mLastFamily, code, force, "\\fontfamily{" + code + "}\\selectfont ");
+    if (changes(mLastFamily, code, force)) out() << "\\fontfamily{" << code << "}\\selectfont ";
 }
 
 void CConv::writeColor(const std::string& spec, bool force) {
-    if (spec.empty()) return;
-    writeIfChanged(out(), mLastColor, spec, force, "\\color" + spec);
+    if (!spec.empty() && changes(mLastColor, spec, force)) out() << "\\color" << spec;
 }
 
 bool CConv::writeAlign(const std::string& name, bool force) {
     if (mListAwaitingItem && (force || name != mLastAlign)) startItemForStrayContent();
-    return writeIfChanged(out(), mLastAlign, name, force, "\\" + name + "\n");
+    if (!changes(mLastAlign, name, force)) return false;
+    out() << '\\' << name << '\n';
+    return true;
 }
 
 // ***  Emission of the current values  ***
+//
+// Each takes the nearest frame's value of its property (null when no frame
+// has one); the versions without arguments look it up themselves.
 
-void CConv::emitSeries() {
-    Attribute series;
-    if (!findProperty(kSeriesKey, series)) return writeSeries("mdseries", true);
-    writeSeries(series.intValue() != 0 ? "bfseries" : "mdseries", false);
+void CConv::emitSeries(const Attribute* series) {
+    if (!series) return writeSeries("mdseries", true);
+    writeSeries(series->intValue() != 0 ? "bfseries" : "mdseries", false);
 }
 
-void CConv::emitShape() {
-    Attribute shape;
-    if (!findProperty(kShapeKey, shape)) return writeShape("upshape", true);
-    int bits = shape.intValue();
+void CConv::emitShape(const Attribute* shape) {
+    if (!shape) return writeShape("upshape", true);
+    int bits = shape->intValue();
     if (bits == 0) return writeShape("upshape", false);
     if (bits & 1) writeShape("itshape", false);
     if (bits & 2) writeShape("slshape", false);
     if (bits & 4) writeShape("scshape", false);
 }
 
-void CConv::emitFamily() {
-    Attribute family;
-    if (!findProperty(kFamilyKey, family)) return writeFamily("ptm", true);
-    writeFamily(family.text(), false);
+void CConv::emitFamily(const Attribute* family) {
+    if (!family) return writeFamily("ptm", true);
+    writeFamily(family->text(), false);
 }
 
-void CConv::emitSize() {
-    Attribute size;
-    if (!findProperty(kSizeKey, size)) return;
-    double points = size.doubleValue();
+void CConv::emitSize(const Attribute* size) {
+    if (!size) return;
+    double points = size->doubleValue();
     if (points == mLastSize) return;
     out() << "\\fontsize{" << formatNumber(points) << "}{" << formatNumber(points + 0.2 * points)
           << "}\\selectfont ";
     mLastSize = points;
 }
 
-void CConv::emitColor() {
-    Attribute color;
-    if (findProperty(kColorKey, color)) writeColor(colorSpec(color.text()), false);
+void CConv::emitColor(const Attribute* color) {
+    if (color) writeColor(colorSpec(color->text()), false);
 }
+
+bool CConv::emitAlignDefault(const Attribute* align, const std::string& word, bool force) {
+    return writeAlign(align ? alignKeyword(align->text()) : word, force);
+}
+
+void CConv::emitSeries() { emitSeries(nearestProperty(kSeriesKey)); }
+void CConv::emitShape() { emitShape(nearestProperty(kShapeKey)); }
+void CConv::emitFamily() { emitFamily(nearestProperty(kFamilyKey)); }
+void CConv::emitSize() { emitSize(nearestProperty(kSizeKey)); }
+void CConv::emitColor() { emitColor(nearestProperty(kColorKey)); }
 
 bool CConv::emitAlign() {
     return emitAlignDefault("justify", false);
 }
 
 bool CConv::emitAlignDefault(const std::string& word, bool force) {
-    Attribute align;
-    return writeAlign(findProperty(kAlignKey, align) ? alignKeyword(align.text()) : word, force);
+    return emitAlignDefault(nearestProperty(kAlignKey), word, force);
 }
 
 void CConv::noteAlignment() {
-    Attribute align;
-    if (findProperty(kAlignKey, align)) mLastAlign = alignKeyword(align.text());
+    if (const Attribute* align = nearestProperty(kAlignKey)) mLastAlign = alignKeyword(align->text());
 }
 
+// All six properties in one walk down the stack.
 bool CConv::applyFormatting() {
-    emitSeries();
-    emitShape();
-    emitFamily();
-    emitSize();
-    emitColor();
-    return emitAlign();
+    const Attribute* found[6] = {};
+    const std::string* const keys[6] = {&kSeriesKey, &kShapeKey, &kFamilyKey, &kSizeKey, &kColorKey, &kAlignKey};
+    int missing = 6;
+    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend() && missing > 0; ++frame) {
+        for (const auto& [key, value] : frame->attributes) {
+            if (key.size() < 12 || key[0] != '@' || key[1] != '@' || key[2] != '@') continue;
+            for (int i = 0; i < 6; ++i) {
+                if (!found[i] && key == *keys[i]) {
+                    found[i] = &value;
+                    --missing;
+                }
+            }
+        }
+    }
+    emitSeries(found[0]);
+    emitShape(found[1]);
+    emitFamily(found[2]);
+    emitSize(found[3]);
+    emitColor(found[4]);
+    return emitAlignDefault(found[5], "justify", false);
 }
 
 // ***  Font size ladder  ***
 
 double CConv::currentSize() const {
-    Attribute size;
-    return findProperty(kSizeKey, size) ? size.doubleValue() : 10;
+    const Attribute* size = nearestProperty(kSizeKey);
+    return size ? size->doubleValue() : 10;
 }
 
 // The first ladder position at least as large as the current size; a size

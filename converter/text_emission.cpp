@@ -27,22 +27,24 @@ void CConv::_filter_text(const char* c) {
 
 // A zero byte ends the text, as it would end a C string.
 void CConv::_filter_text(const char* text, size_t length) {
-    size_t i = 0;
-    while (i < length) {
-        size_t runEnd = i;
-        while (runEnd < length && kPlainBytes[static_cast<unsigned char>(text[runEnd])]) ++runEnd;
-        mTextBuffer.append(text + i, runEnd - i);
-        if (runEnd == length) return;
-        unsigned char c = static_cast<unsigned char>(text[runEnd]);
-        i = runEnd + 1;
+    mTextBuffer.reserve(mTextBuffer.size() + length + length / 2 + 16);
+    const char* end = text + length;
+    while (text < end) {
+        const char* run = text;
+        while (text < end && kPlainBytes[static_cast<unsigned char>(*text)]) ++text;
+        mTextBuffer.append(run, static_cast<size_t>(text - run));
+        if (text == end) return;
+        unsigned char c = static_cast<unsigned char>(*text++);
+        if (c == ' ' && !mPreformatted) {
+            mTextBuffer.append(mListAwaitingItem ? " " : "\\ ", mListAwaitingItem ? 1 : 2);
+            continue;
+        }
         if (c == 0) return;
         if (mPreformatted && c == '\r') continue;
         if (mPreformatted && c == '\n')
             mTextBuffer += "\\par\n";
         else if (mPreformatted && c == '\t')
             mTextBuffer += "\\ \\ \\ \\ \\ \\ \\ \\ ";
-        else if (!mPreformatted && c == ' ' && mListAwaitingItem)
-            mTextBuffer += ' ';
         else
             mTextBuffer += LatexCharTable[c];
     }
