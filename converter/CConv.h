@@ -8,6 +8,7 @@
 // Every handler therefore starts with flushText().
 
 #include "converter/TagFrame.h"
+#include "converter/TagNameSet.h"
 #include "fetching/SpiderTable.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
@@ -44,7 +45,7 @@ public:
     // &CConv::closeParagraph serves as one.
     using Handler = std::function<void(CConv&)>;
     using HandlerMap = std::unordered_map<std::string, Handler, TagNameHash>;
-    using NameSet = std::unordered_set<std::string, TagNameHash>;
+    using NameSet = TagNameSet;
 
     explicit CConv(std::ostream& out = std::cout);
     CConv(const CConv&) = delete;

@@ -5,6 +5,7 @@
 #include "converter/check.h"
 #include "markup/char_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -25,27 +26,41 @@ void CConv::_filter_text(const char* c) {
     _filter_text(c, std::strlen(c));
 }
 
-// A zero byte ends the text, as it would end a C string.
+// A zero byte ends the text, as it would end a C string. The translation is
+// written through a scratch area a chunk at a time, so that the buffer grows
+// once per chunk rather than once per byte.
 void CConv::_filter_text(const char* text, size_t length) {
-    mTextBuffer.reserve(mTextBuffer.size() + length + length / 2 + 16);
+    constexpr size_t kChunk = 1024;
+    constexpr size_t kLongestEntry = 24;
+    static char scratch[kChunk * kLongestEntry];
     const char* end = text + length;
     while (text < end) {
-        const char* run = text;
-        while (text < end && kPlainBytes[static_cast<unsigned char>(*text)]) ++text;
-        mTextBuffer.append(run, static_cast<size_t>(text - run));
-        if (text == end) return;
-        unsigned char c = static_cast<unsigned char>(*text++);
-        if (c == ' ' && !mPreformatted) {
-            mTextBuffer.append(mListAwaitingItem ? " " : "\\ ", mListAwaitingItem ? 1 : 2);
-            continue;
+        const char* chunkEnd = text + std::min(kChunk, static_cast<size_t>(end - text));
+        char* out = scratch;
+        bool zero = false;
+        for (; text < chunkEnd; ++text) {
+            unsigned char c = static_cast<unsigned char>(*text);
+            if (kPlainBytes[c]) {
+                *out++ = static_cast<char>(c);
+                continue;
+            }
+            std::string_view entry = LatexCharTable[c];
+            if (c == 0) {
+                zero = true;
+                break;
+            } else if (c == ' ' && !mPreformatted && mListAwaitingItem) {
+                entry = " ";
+            } else if (mPreformatted && c == '\r') {
+                entry = "";
+            } else if (mPreformatted && c == '\n') {
+                entry = "\\par\n";
+            } else if (mPreformatted && c == '\t') {
+                entry = "\\ \\ \\ \\ \\ \\ \\ \\ ";
+            }
+            std::memcpy(out, entry.data(), entry.size());
+            out += entry.size();
         }
-        if (c == 0) return;
-        if (mPreformatted && c == '\r') continue;
-        if (mPreformatted && c == '\n')
-            mTextBuffer += "\\par\n";
-        else if (mPreformatted && c == '\t')
-            mTextBuffer += "\\ \\ \\ \\ \\ \\ \\ \\ ";
-        else
-            mTextBuffer += LatexCharTable[c];
+        mTextBuffer.append(scratch, static_cast<size_t>(out - scratch));
+        if (zero) return;
     }
 }

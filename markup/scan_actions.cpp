@@ -73,8 +73,19 @@ TokenValue* br_tag(ScanContext& scan) {
     return named("br");
 }
 
+// The name in lower case, written straight into a new value.
+static TokenValue* lower_named(const char* text, int length) {
+    auto* value = new TokenValue;
+    value->name.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        char c = text[i];
+        value->name[static_cast<size_t>(i)] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return value;
+}
+
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
-    TokenValue* tag = named(lower(name, length));
+    TokenValue* tag = lower_named(name, length);
     note_space_skipping(scan, tag->name);
     return tag;
 }
@@ -84,10 +95,10 @@ bool is_single_tag(const ScanContext& scan, const std::string& name) {
 }
 
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
-    std::string name = lower(slashName, length);
-    if (!is_single_tag(scan, name)) name.erase(0, 1);
-    note_space_skipping(scan, name);
-    return named(std::move(name));
+    TokenValue* tag = lower_named(slashName, length);
+    if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
+    note_space_skipping(scan, tag->name);
+    return tag;
 }
 
 namespace {
