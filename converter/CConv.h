@@ -8,7 +8,7 @@
 // Every handler therefore starts with flushText().
 
 #include "converter/TagFrame.h"
-#include "converter/TagNameSet.h"
+#include "converter/TagTable.h"
 #include "fetching/SpiderTable.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
@@ -44,7 +44,7 @@ public:
     // Handlers take only the converter; a member function such as
     // &CConv::closeParagraph serves as one.
     using Handler = std::function<void(CConv&)>;
-    using HandlerMap = std::unordered_map<std::string, Handler, TagNameHash>;
+    using HandlerMap = TagTable<Handler>;
     using NameSet = TagNameSet;
 
     explicit CConv(std::ostream& out = std::cout);

@@ -1,0 +1,80 @@
+#pragma once
+// Tables keyed by tag name, looked up for every tag of a page: whether a name
+// is a single tag, drops the space after it or ends a paragraph, and which
+// handler it has. Open addressing over a power-of-two table of slots; names
+// are short, so a simple multiplicative hash serves.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+template <typename Value>
+class TagTable {
+public:
+    struct Entry {
+        std::string first;
+        Value second{};
+        bool used = false;
+    };
+
+    // The entry for the name, or end() (null) when there is none.
+    Entry* find(std::string_view name) { return const_cast<Entry*>(std::as_const(*this).find(name)); }
+    const Entry* find(std::string_view name) const {
+        if (mSlots.empty()) return nullptr;
+        for (size_t i = hash(name) & mask();; i = (i + 1) & mask()) {
+            const Entry& slot = mSlots[i];
+            if (!slot.used) return nullptr;
+            if (slot.first == name) return &slot;
+        }
+    }
+    const Entry* end() const { return nullptr; }
+    size_t count(std::string_view name) const { return find(name) ? 1 : 0; }
+    size_t size() const { return mSize; }
+
+    // The value for the name, made when the name is new.
+    Value& operator[](std::string_view name) {
+        if (Entry* found = find(name)) return found->second;
+        if ((mSize + 1) * 2 > mSlots.size()) grow();
+        ++mSize;
+        return place(Entry{std::string(name), Value{}, true}).second;
+    }
+
+private:
+    static size_t hash(std::string_view name) {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+
+    size_t mask() const { return mSlots.size() - 1; }
+
+    Entry& place(Entry entry) {
+        size_t i = hash(entry.first) & mask();
+        while (mSlots[i].used) i = (i + 1) & mask();
+        mSlots[i] = std::move(entry);
+        return mSlots[i];
+    }
+
+    void grow() {
+        std::vector<Entry> old = std::move(mSlots);
+        mSlots.assign(old.empty() ? 16 : old.size() * 2, Entry{});
+        for (auto& slot : old)
+            if (slot.used) place(std::move(slot));
+    }
+
+    std::vector<Entry> mSlots;
+    size_t mSize = 0;
+};
+
+// A set of tag names.
+class TagNameSet : public TagTable<bool> {
+public:
+    TagNameSet() = default;
+    TagNameSet(std::initializer_list<const char*> names) {
+        for (const char* name : names) insert(name);
+    }
+    void insert(std::string_view name) { (*this)[name] = true; }
+};
