@@ -95,7 +95,7 @@ public:
     void writeSeries(const std::string& name, bool force);
     void writeShape(const std::string& name, bool force);
     void writeFamily(const std::string& code, bool force);
-    void writeColor(const std::string& spec, bool force);
+    void writeColor(const std::string& color, bool force);
     bool writeAlign(const std::string& name, bool force);
     void emitSeries();
     void emitShape();

@@ -2,6 +2,7 @@
 // file, and colour values of the page turned into LaTeX colour specifications.
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 #include "converter/numbers.h"
 
 #include <cctype>
@@ -49,15 +50,8 @@ bool isSixHexDigits(const std::string& text) {
     return true;
 }
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
 ParsedColor parseColor(const std::map<std::string, RgbColor>& colors, const std::string& value) {
-    std::string text = trimmed(value);
+    std::string text = trimBlanks(value);
     if (text.empty()) return {};
     if (text[0] == '#') return {ColorKind::Rgb, hexComponents(text.substr(1))};
     if (colors.count(text)) return {ColorKind::Named, text};
@@ -89,11 +83,11 @@ std::string CConv::colorSpec(const std::string& value) const {
     auto known = mColorSpecs.find(value);
     if (known != mColorSpecs.end()) return known->second;
     ParsedColor color = parseColor(mColors, value);
-    std::string spec;
-    if (color.kind == ColorKind::Rgb) spec = "[rgb]{" + color.text + "}";
-    if (color.kind == ColorKind::Named) spec = "{" + color.text + "}";
-    mColorSpecs.emplace(value, spec);
-    return spec;
+    std::string result;
+    if (color.kind == ColorKind::Rgb) result = "[rgb]{" + color.text + "}";
+    if (color.kind == ColorKind::Named) result = "{" + color.text + "}";
+    mColorSpecs.emplace(value, result);
+    return result;
 }
 
 void CConv::setLinkColor(const std::string& value) {
@@ -135,7 +129,7 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         lineEnd = data.find('\n', pos);
         if (lineEnd == std::string::npos) lineEnd = data.size();
         bool tooLong = lineEnd - pos > 254;
-        std::string name = trimmed(data.substr(pos, tooLong ? 254 : lineEnd - pos));
+        std::string name = trimBlanks(data.substr(pos, tooLong ? 254 : lineEnd - pos));
         if (!name.empty()) {
             RgbColor color{red / 255.0, green / 255.0, blue / 255.0};
             mColors[name] = color;

@@ -3,6 +3,7 @@
 // only when they differ from what was written last.
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 #include "converter/numbers.h"
 
 #include <algorithm>
@@ -12,19 +13,9 @@
 
 namespace {
 
-std::string lowerTrimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return "";
-    std::string out = text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // "left", "right" and "center" in any case; everything else justifies.
 std::string alignKeyword(const std::string& value) {
-    std::string word = value;
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string word = lowerCase(value);
     if (word == "left") return "flushleft";
     if (word == "right") return "flushright";
     if (word == "center") return "center";
@@ -63,8 +54,8 @@ void CConv::writeFamily(const std::string& code, bool force) {
     if (changes(mLastFamily, code, force)) out() << "\\fontfamily{" << code << "}\\selectfont ";
 }
 
-void CConv::writeColor(const std::string& spec, bool force) {
-    if (!spec.empty() && changes(mLastColor, spec, force)) out() << "\\color" << spec;
+void CConv::writeColor(const std::string& color, bool force) {
+    if (!color.empty() && changes(mLastColor, color, force)) out() << "\\color" << color;
 }
 
 bool CConv::writeAlign(const std::string& name, bool force) {
@@ -197,7 +188,7 @@ void CConv::applyFontSizeValue(const std::string& value) {
     static const std::array<std::pair<const char*, int>, 7> kKeywords = {{
         {"xx-small", 1}, {"x-small", 2}, {"small", 3}, {"medium", 4},
         {"large", 5}, {"x-large", 6}, {"xx-large", 7}}};
-    std::string text = lowerTrimmed(value);
+    std::string text = lowerCase(trimBlanks(value));
     for (const auto& [keyword, position] : kKeywords)
         if (text == keyword) return setSizePoints(mFontSizes[position]);
     if (text == "larger") return stepSize(1);

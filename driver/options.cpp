@@ -1,4 +1,5 @@
 #include "driver/options.h"
+#include "converter/strings.h"
 
 #include "converter/CConv.h"
 #include "fetching/url.h"
@@ -31,13 +32,6 @@ const char* const kUsage[] = {
     "                             colored table won't work",
 };
 
-std::string trim_blanks(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return "";
-    return text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-}
-
 // The leading decimal integer of the text, 0 when there is none.
 long long leading_integer(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
@@ -60,7 +54,7 @@ const std::map<std::string, ValueOption>& value_options() {
     static const std::map<std::string, ValueOption> options = {
         {"-url", set_page_url},
         {"-data", [](CConv& c, DriverSettings&, const std::string& v) { c.mDataDir = v; }},
-        {"-tmp", [](CConv& c, DriverSettings&, const std::string& v) { c.mTempDir = trim_blanks(v); }},
+        {"-tmp", [](CConv& c, DriverSettings&, const std::string& v) { c.mTempDir = trimBlanks(v); }},
         {"-paperwidth", [](CConv& c, DriverSettings&, const std::string& v) { c.mPaperWidth = v; }},
         {"-paperheight", [](CConv& c, DriverSettings&, const std::string& v) { c.mPaperHeight = v; }},
         {"-hmargin", [](CConv& c, DriverSettings&, const std::string& v) { c.mHMargin = v; }},

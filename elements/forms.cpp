@@ -8,6 +8,7 @@
 // character data is, so that a page cannot run TeX commands through them.
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 #include "markup/char_tables.h"
 
 #include <algorithm>
@@ -15,15 +16,6 @@
 #include <string>
 
 namespace {
-
-std::string lowerTrimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    size_t begin = text.find_first_not_of(blanks);
-    if (begin == std::string::npos) return "";
-    std::string out = text.substr(begin, text.find_last_not_of(blanks) - begin + 1);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Page text as LaTeX text, through the character table; a zero byte ends it.
 // The pending text buffer is not touched.
@@ -92,7 +84,7 @@ void closeGroup(CConv& conv, const char* tag) {
 // write nothing.
 void CConv::formInput() {
     flushText();
-    writeInput(*this, lowerTrimmed(textAttribute(*this, "type")));
+    writeInput(*this, lowerCase(trimBlanks(textAttribute(*this, "type"))));
     popTopFrame(*this);
 }
 

@@ -277,8 +277,8 @@ void CConv::closePreformatted(const std::string& tag) {
 void CConv::openBody() {
     Attribute value;
     if (getAttribute("bgcolor", value)) {
-        std::string spec = colorSpec(value.text());
-        if (!spec.empty()) out() << "\\pagecolor" << spec << '\n';
+        std::string color = colorSpec(value.text());
+        if (!color.empty()) out() << "\\pagecolor" << color << '\n';
     }
     if (getAttribute("text", value)) {
         renameAttribute("text", "@@@font_color");

@@ -1,4 +1,5 @@
 #include "fetching/url.h"
+#include "converter/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,18 +11,6 @@ namespace {
 
 const char* const kBlanks = " \t\r\n\v\f";
 const char* const kDirectoryFile = "index.html";
-
-std::string trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos) return "";
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool is_scheme_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '.' || c == '-';
@@ -180,10 +169,10 @@ bool has_url_scheme(const std::string& text) {
 SplitUrl split_url(const std::string& url) {
     SplitUrl parts;
     ParsedUrl parsed;
-    if (!parse_url(trim(url), parsed)) return parts;
+    if (!parse_url(trimBlanks(url), parsed)) return parts;
     std::string path;
     if (!parsed.scheme.empty()) {
-        parts.prefix = lower(url_prefix(parsed));
+        parts.prefix = lowerCase(url_prefix(parsed));
         path = parsed.document;
     } else {
         path = parsed.host;
@@ -209,7 +198,7 @@ std::string display_url(const std::string& url) {
 }
 
 bool is_page_url(const std::string& file) {
-    const std::string name = lower(trim(file));
+    const std::string name = lowerCase(trimBlanks(file));
     for (const char* ending : {".html", ".php", ".jsp", ".asp"}) {
         const std::string_view end(ending);
         if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
@@ -239,7 +228,7 @@ std::string resolve_image_url(const std::string& basePrefix, const std::string& 
 }
 
 bool is_local_file_url(const std::string& url) {
-    return starts_with(lower(trim(url)), "file:");
+    return starts_with(lowerCase(trimBlanks(url)), "file:");
 }
 
 std::string apply_local_file_rule(const std::string& url, bool allowFileFetch) {

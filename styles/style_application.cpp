@@ -2,6 +2,7 @@
 // into formatting properties.
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 
 #include <cctype>
 #include <map>
@@ -149,13 +150,6 @@ int shapeCode(const Attribute* style, const Attribute* variant) {
     return code;
 }
 
-std::string trimmedWhiteSpace(const std::string& text) {
-    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    size_t first = 0, last = text.size();
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
 
 }  // namespace
 
@@ -214,10 +208,10 @@ std::vector<std::string> split_font_families(const std::string& text) {
         } else if (std::isspace(byte)) {
             current += c;
         } else if (c == ',' && !current.empty()) {
-            names.push_back(trimmedWhiteSpace(current));
+            names.push_back(trimBlanks(current));
             current.clear();
         }
     }
-    if (!current.empty()) names.push_back(trimmedWhiteSpace(current));
+    if (!current.empty()) names.push_back(trimBlanks(current));
     return names;
 }

@@ -138,12 +138,12 @@ TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
 
 TEST_F(FrameFixture, ColorSpecifications) {
     conv.mColors = {{"red", {1, 0, 0}}, {"snow", {1, 0.98, 0.98}}};
-    struct Case { const char* value; const char* spec; } cases[] = {
+    struct Case { const char* value; const char* written; } cases[] = {
         {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
         {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
         {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"}, {"Red", ""}, {"00ff0", ""},
         {"", ""}, {"   ", ""}};
-    for (const auto& c : cases) EXPECT_EQ(conv.colorSpec(c.value), c.spec) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(conv.colorSpec(c.value), c.written) << c.value;
 }
 
 TEST_F(FrameFixture, LinkColor) {

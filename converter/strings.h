@@ -1,0 +1,12 @@
+#pragma once
+// String helpers shared by several parts of the converter.
+
+#include <string>
+#include <string_view>
+
+// The text without leading and trailing white space (space, tab, carriage
+// return, line feed, vertical tab, form feed); inner white space stays.
+std::string trimBlanks(std::string_view text);
+
+// The text with A-Z turned into a-z, byte by byte.
+std::string lowerCase(std::string_view text);
