@@ -2,6 +2,7 @@
 
 #include "converter/CConv.h"
 #include "driver/options.h"
+#include "driver/output_buffer.h"
 #include "fetching/fetch_process.h"
 #include "fetching/url.h"
 #include "markup/MarkupReader.h"
@@ -77,7 +78,11 @@ void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPi
 }  // namespace
 
 int run_converter(int argc, char** argv) {
+    // Standard output goes through one large buffer. It is never destroyed:
+    // the stream flushes it when the process exits, whichever way it exits.
+    static OutputBuffer* standardOutput = new OutputBuffer(1);
     std::ios::sync_with_stdio(false);
+    std::cout.rdbuf(standardOutput);
     CConv conv(std::cout);
     MarkupReader reader(conv);
     DriverSettings settings;

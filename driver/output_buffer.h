@@ -1,0 +1,23 @@
+#pragma once
+// The document's way to standard output: one large buffer, written out in
+// few, big writes. Everything the program writes to standard output goes
+// through it, in order.
+
+#include <streambuf>
+
+class OutputBuffer : public std::streambuf {
+public:
+    explicit OutputBuffer(int fd);
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize length) override;
+    int sync() override;
+
+private:
+    bool writeAll(const char* data, size_t length);
+
+    static constexpr size_t kSize = 1 << 18;
+    int mFd;
+    char mBuffer[kSize];
+};
