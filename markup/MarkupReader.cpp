@@ -13,6 +13,7 @@ int hlxscanlex_init_extra(ScanContext* extra, void** scanner);
 int hlxscanlex_destroy(void* scanner);
 void hlxscanrestart(FILE* input, void* scanner);
 char* hlxscanget_text(void* scanner);
+int hlxscanget_lineno(void* scanner);
 
 MarkupReader::MarkupReader(CConv& conv) : mConv(conv), mScan(conv) {
     if (hlxscanlex_init_extra(&mScan, &mScanner) != 0) scan_fatal_error("out of memory");
@@ -21,6 +22,10 @@ MarkupReader::MarkupReader(CConv& conv) : mConv(conv), mScan(conv) {
 MarkupReader::~MarkupReader() {
     if (mPending) delete mPendingValue;
     hlxscanlex_destroy(mScanner);
+}
+
+int MarkupReader::lineNumber() const {
+    return hlxscanget_lineno(mScanner);
 }
 
 void MarkupReader::restart(FILE* input) {
@@ -74,7 +79,7 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
 void MarkupReader::absorbFollowingText(TokenValue& text) {
     mMergedToken = true;
     mMergedText = hlxscanget_text(mScanner);
-    mMergedLine = mScan.lineNumber;
+    mMergedLine = lineNumber();
     text.text.resize(std::strlen(text.text.c_str()));  // text ends at a zero byte
     mScan.mergeTarget = &text;
     HLXSTYPE next;
@@ -93,7 +98,7 @@ void MarkupReader::reportError(const char* message) {
     if (mMergedToken)
         std::cerr << mMergedText << "] line " << mMergedLine;
     else
-        std::cerr << (mScan.endedSheet ? "" : hlxscanget_text(mScanner)) << "] line " << mScan.lineNumber;
+        std::cerr << (mScan.endedSheet ? "" : hlxscanget_text(mScanner)) << "] line " << lineNumber();
     std::cerr << '\n';
 }
 

@@ -32,7 +32,7 @@ public:
     // Parses until the input is exhausted, calling the parser again after errors.
     void parseAll();
     bool atEndOfInput() const { return mScan.atEndOfInput && !mPending; }
-    int lineNumber() const { return mScan.lineNumber; }
+    int lineNumber() const;
 
     // ***  Called by the grammar  ***
     // The next token. With mayMerge, text that follows accepted text is

@@ -19,7 +19,6 @@ struct ScanContext {
     bool dropText = true;   // drop white space, and once the body has started all text
     char closingChar = '}'; // ends the current declaration block or inline style
     std::string href;       // address taken from the link tag being scanned
-    int lineNumber = 1;
     // While set, character data is appended to this value, which the
     // scanner then returns in place of a new one.
     TokenValue* mergeTarget = nullptr;

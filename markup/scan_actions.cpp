@@ -51,15 +51,8 @@ int32_t decimal_value(const std::string& digits) {
 
 }  // namespace
 
-void count_lines(ScanContext& scan, const char* text, int length) {
-    int lines = 0;
-    for (int i = 0; i < length; ++i) lines += text[i] == '\n';
-    scan.lineNumber += lines;
-}
-
 void write_unmatched(ScanContext& scan, const char* text, int length) {
     scan.conv._filter_text(text, static_cast<size_t>(length));
-    scan.lineNumber -= static_cast<int>(std::count(text, text + length, '\n'));
 }
 
 void scan_fatal_error(const char* message) {

@@ -9,10 +9,8 @@
 
 #include <string>
 
-void count_lines(ScanContext& scan, const char* text, int length);
 // A character no rule matched: it joins the page's text, escaped like any
-// text so that markup in a tag cannot reach the document as commands. Such
-// newlines do not count as lines.
+// text so that markup in a tag cannot reach the document as commands.
 void write_unmatched(ScanContext& scan, const char* text, int length);
 [[noreturn]] void scan_fatal_error(const char* message);
 
