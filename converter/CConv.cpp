@@ -165,7 +165,7 @@ bool CConv::flushText() {
     if (mTextBuffer.empty()) return false;
     if (mListAwaitingItem && mTextBuffer.find_first_not_of(' ') != std::string::npos)
         startItemForStrayContent();
-    mOut.write(mTextBuffer.data(), static_cast<std::streamsize>(mTextBuffer.size()));
+    write(mTextBuffer);
     mTextBuffer.clear();
     return true;
 }

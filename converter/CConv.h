@@ -22,6 +22,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     CConv& operator=(const CConv&) = delete;
 
     std::ostream& out() { return mOut; }
+    // Writes straight to the output's buffer, without the stream's
+    // formatting machinery: for the small pieces written for every element.
+    void write(std::string_view text) { mOut.rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size())); }
+    void write(char c) { mOut.rdbuf()->sputc(c); }
 
     // ***  Element stack and dispatch  ***
     void pushFrame(const std::string& tag);
@@ -92,11 +97,11 @@ public:
     std::string colorSpec(const std::string& value) const;
 
     // ***  Formatting state  ***
-    void writeSeries(const std::string& name, bool force);
-    void writeShape(const std::string& name, bool force);
-    void writeFamily(const std::string& code, bool force);
-    void writeColor(const std::string& color, bool force);
-    bool writeAlign(const std::string& name, bool force);
+    void writeSeries(std::string_view name, bool force);
+    void writeShape(std::string_view name, bool force);
+    void writeFamily(std::string_view code, bool force);
+    void writeColor(std::string_view color, bool force);
+    bool writeAlign(std::string_view name, bool force);
     void emitSeries();
     void emitShape();
     void emitFamily();
@@ -269,7 +274,7 @@ private:
     void emitFamily(const Attribute* family);
     void emitSize(const Attribute* size);
     void emitColor(const Attribute* color);
-    bool emitAlignDefault(const Attribute* align, const std::string& word, bool force);
+    bool emitAlignDefault(const Attribute* align, std::string_view word, bool force);
 
     std::ostream& mOut;
 };

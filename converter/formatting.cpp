@@ -14,7 +14,7 @@
 namespace {
 
 // "left", "right" and "center" in any case; everything else justifies.
-std::string alignKeyword(const std::string& value) {
+std::string_view alignKeyword(const std::string& value) {
     std::string word = lowerCase(value);
     if (word == "left") return "flushleft";
     if (word == "right") return "flushright";
@@ -24,9 +24,9 @@ std::string alignKeyword(const std::string& value) {
 
 // Compares with what was written last: true when the value is to be
 // written, that is when it differs or the write is forced. Records it.
-bool changes(std::string& last, const std::string& value, bool force) {
+bool changes(std::string& last, std::string_view value, bool force) {
     if (!force && value == last) return false;
-    last = value;
+    last.assign(value);
     return true;
 }
 
@@ -42,26 +42,39 @@ const std::string kAlignKey = "@@@par_align";
 
 // ***  Writing primitives  ***
 
-void CConv::writeSeries(const std::string& name, bool force) {
-    if (changes(mLastSeries, name, force)) out() << '\\' << name << ' ';
+void CConv::writeSeries(std::string_view name, bool force) {
+    if (!changes(mLastSeries, name, force)) return;
+    write('\\');
+    write(name);
+    write(' ');
 }
 
-void CConv::writeShape(const std::string& name, bool force) {
-    if (changes(mLastShape, name, force)) out() << '\\' << name << ' ';
+void CConv::writeShape(std::string_view name, bool force) {
+    if (!changes(mLastShape, name, force)) return;
+    write('\\');
+    write(name);
+    write(' ');
 }
 
-void CConv::writeFamily(const std::string& code, bool force) {
-    if (changes(mLastFamily, code, force)) out() << "\\fontfamily{" << code << "}\\selectfont ";
+void CConv::writeFamily(std::string_view code, bool force) {
+    if (!changes(mLastFamily, code, force)) return;
+    write("\\fontfamily{");
+    write(code);
+    write("}\\selectfont ");
 }
 
-void CConv::writeColor(const std::string& color, bool force) {
-    if (!color.empty() && changes(mLastColor, color, force)) out() << "\\color" << color;
+void CConv::writeColor(std::string_view color, bool force) {
+    if (color.empty() || !changes(mLastColor, color, force)) return;
+    write("\\color");
+    write(color);
 }
 
-bool CConv::writeAlign(const std::string& name, bool force) {
+bool CConv::writeAlign(std::string_view name, bool force) {
     if (mListAwaitingItem && (force || name != mLastAlign)) startItemForStrayContent();
     if (!changes(mLastAlign, name, force)) return false;
-    out() << '\\' << name << '\n';
+    write('\\');
+    write(name);
+    write('\n');
     return true;
 }
 
@@ -93,8 +106,11 @@ void CConv::emitSize(const Attribute* size) {
     if (!size) return;
     double points = size->doubleValue();
     if (points == mLastSize) return;
-    out() << "\\fontsize{" << formatNumber(points) << "}{" << formatNumber(points + 0.2 * points)
-          << "}\\selectfont ";
+    write("\\fontsize{");
+    write(formatNumber(points));
+    write("}{");
+    write(formatNumber(points + 0.2 * points));
+    write("}\\selectfont ");
     mLastSize = points;
 }
 
@@ -102,7 +118,7 @@ void CConv::emitColor(const Attribute* color) {
     if (color) writeColor(colorSpec(color->text()), false);
 }
 
-bool CConv::emitAlignDefault(const Attribute* align, const std::string& word, bool force) {
+bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool force) {
     return writeAlign(align ? alignKeyword(align->text()) : word, force);
 }
 
@@ -121,7 +137,7 @@ bool CConv::emitAlignDefault(const std::string& word, bool force) {
 }
 
 void CConv::noteAlignment() {
-    if (const Attribute* align = nearestProperty(kAlignKey)) mLastAlign = alignKeyword(align->text());
+    if (const Attribute* align = nearestProperty(kAlignKey)) mLastAlign.assign(alignKeyword(align->text()));
 }
 
 // All six properties in one walk down the stack.

@@ -51,12 +51,12 @@ std::string closingName(const std::string& tag) {
 // ***  Paragraphs, breaks and rules  ***
 
 void CConv::closeParagraph() {
-    if (flushText()) out() << '\n';
+    if (flushText()) write('\n');
     if (removeFrame("p", "")) applyFormatting();
 }
 
 void CConv::openParagraph() {
-    if (flushText()) out() << '\n';
+    if (flushText()) write('\n');
     apply_style_rules();
     renameAttribute("align", "@@@par_align");
     emitAlignDefault("justify", true);
