@@ -86,32 +86,38 @@ void setStyle(CConv& conv, const std::string& type) {
 // item's text would. The top frame is the nested list's own (or the
 // description's).
 void itemBeforeNestedList(CConv& conv) {
-    if (conv.mListAwaitingItem && !nearestOpen(conv, kListTags, 1).empty()) conv.out() << "\\item[]\n";
+    if (conv.mListAwaitingItem && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
 }
 
 void beginEnvironment(CConv& conv, const char* name) {
-    if (conv.flushText()) conv.out() << '\n';
+    if (conv.flushText()) conv.write('\n');
     itemBeforeNestedList(conv);
-    conv.out() << "\\begin{" << name << "}\n";
+    conv.write("\\begin{");
+    conv.write(name);
+    conv.write("}\n");
 }
 
 // An empty list receives one item, so that its environment is not empty.
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     conv.removeFrame("li", "");
     conv.removeFrame("lh", "");
-    if (conv.mListAwaitingItem) conv.out() << "\\item ";
+    if (conv.mListAwaitingItem) conv.write("\\item ");
     conv.mListAwaitingItem = false;
-    if (conv.flushText()) conv.out() << '\n';
-    conv.out() << "\\end{" << name << "}\n";
+    if (conv.flushText()) conv.write('\n');
+    conv.write("\\end{");
+    conv.write(name);
+    conv.write("}\n");
     conv.removeFrame(tag, "");
     conv.applyFormatting();
 }
 
 // What an unclosed list needs at the end of a page; its frame stays.
 void closeLeftoverList(CConv& conv, const char* name) {
-    if (conv.mListAwaitingItem) conv.out() << "\\item ";
+    if (conv.mListAwaitingItem) conv.write("\\item ");
     conv.mListAwaitingItem = false;
-    conv.out() << "\\end{" << name << "}\n";
+    conv.write("\\end{");
+    conv.write(name);
+    conv.write("}\n");
 }
 
 void leaveOrderedList(CConv& conv) {
@@ -131,16 +137,16 @@ std::string openDefinition(const CConv& conv) {
 
 // Ends the pending term or description of the innermost definition list.
 void endDefinitionItem(CConv& conv, const std::string& state) {
-    if (state == "dd") conv.out() << "\\end{list}\n";
+    if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
 }
 
 // The closing text of a definition list whose last item is in the state:
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
-    if (state == "dd") conv.out() << "\\end{list}\n";
-    if (state == "dl") conv.out() << "\\item ";
-    conv.out() << "\\end{list}\n";
+    if (state == "dd") conv.write("\\end{list}\n");
+    if (state == "dl") conv.write("\\item ");
+    conv.write("\\end{list}\n");
 }
 
 void closeLeftoverDefinitionList(CConv& conv) {
@@ -156,7 +162,7 @@ void closeLeftoverDefinitionList(CConv& conv) {
 
 void CConv::openUnorderedList() {
     beginEnvironment(*this, "itemize");
-    out() << "\\setlength{\\itemsep}{0pt} ";
+    write("\\setlength{\\itemsep}{0pt} ");
     mListAwaitingItem = true;
 }
 
@@ -177,7 +183,7 @@ void CConv::openOrderedList() {
     beginEnvironment(*this, "enumerate");
     mListAwaitingItem = true;
     ++mEnumDepth;
-    out() << "\\setlength{\\itemsep}{0pt} ";
+    write("\\setlength{\\itemsep}{0pt} ");
     Attribute start, type;
     setCounter(*this, getAttribute("start", start) ? start.intValue() : 1);
     setStyle(*this, getAttribute("type", type) ? type.text() : "");
@@ -202,7 +208,7 @@ void CConv::listItem() {
         Attribute type, value;
         if (getAttribute("type", type)) setStyle(*this, type.text());
         if (getAttribute("value", value)) setCounter(*this, value.intValue());
-        out() << "\\item ";
+        write("\\item ");
     }
     if (!AttributeStack.empty()) AttributeStack.pop_back();
     mListAwaitingItem = false;
@@ -215,7 +221,7 @@ void CConv::openDefinitionList() {
     itemBeforeNestedList(*this);
     mDefListStack.push_back("dl");
     mListAwaitingItem = true;
-    out() << "\\begin{list}{}{\\setlength{\\parsep}{0pt}\\setlength{\\leftmargin}{\\leftskip}}\n";
+    write("\\begin{list}{}{\\setlength{\\parsep}{0pt}\\setlength{\\leftmargin}{\\leftskip}}\n");
 }
 
 // A term stays open, with its frame, until the next item or the list's end.
@@ -225,7 +231,7 @@ void CConv::definitionTerm() {
     if (state.empty()) return;
     endDefinitionItem(*this, state);
     mDefListStack.back() = "dt";
-    out() << "\\item ";
+    write("\\item ");
     mListAwaitingItem = false;
 }
 
@@ -238,7 +244,7 @@ void CConv::definitionDescription() {
     endDefinitionItem(*this, state);
     mDefListStack.back() = "dd";
     itemBeforeNestedList(*this);
-    out() << "\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ";
+    write("\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
     mListAwaitingItem = false;
 }
 

@@ -74,16 +74,16 @@ void CConv::lineBreak() {
     close_links("", 1000);
     closeElements("u", "", 1000);
     Attribute clear;
-    if (getAttribute("clear", clear)) out() << "\\fillwrapfig ";
-    out() << "\\par\n";
+    if (getAttribute("clear", clear)) write("\\fillwrapfig ");
+    write("\\par\n");
     removeFrame("br", "");
 }
 
 void CConv::horizontalRule() {
-    if (flushText()) out() << '\n';
+    if (flushText()) write('\n');
     renameAttribute("align", "@@@par_align");
     emitAlignDefault("center", true);
-    out() << "\\unskip";
+    write("\\unskip");
     Attribute size, width;
     int thickness = findProperty("size", size) ? size.intValue() : 1;
     if (!findProperty("width", width))
@@ -102,7 +102,7 @@ void CConv::openCenter() {
     flushText();
     setProperty("@@@par_align", STRING_TYPE, "center");
     emitAlignDefault("center", true);
-    out() << "\\unskip ";
+    write("\\unskip ");
 }
 
 void CConv::openDivision() {
@@ -110,14 +110,14 @@ void CConv::openDivision() {
     apply_style_rules();
     renameAttribute("align", "@@@par_align");
     apply_style_properties();
-    out() << (applyFormatting() ? "\\unskip " : "\\par ");
+    write(applyFormatting() ? "\\unskip " : "\\par ");
 }
 
 void CConv::closeDivision() {
     flushText();
     removeFrame("/div", "");
     bool aligned = removeFrame("div", "") && applyFormatting();
-    out() << (aligned ? "\\unskip " : "\\par ");
+    write(aligned ? "\\unskip " : "\\par ");
 }
 
 // span, dfn and samp: styles apply, alignment does not.
@@ -139,15 +139,15 @@ void CConv::closeSingle(const std::string& tag) {
 // ***  Quotations and columns  ***
 
 void CConv::openBlockquote() {
-    if (flushText()) out() << '\n';
-    out() << "\\begin{tightquote}\n";
+    if (flushText()) write('\n');
+    write("\\begin{tightquote}\n");
 }
 
 // Closings write what ends their group only when their element is open: an
 // end tag without its start tag must not unbalance the document.
 void CConv::closeBlockquote() {
-    if (flushText()) out() << '\n';
-    if (removeFrame("blockquote", "")) out() << "\\end{tightquote}\n";
+    if (flushText()) write('\n');
+    if (removeFrame("blockquote", "")) write("\\end{tightquote}\n");
     applyFormatting();
 }
 
@@ -155,7 +155,7 @@ void CConv::openMulticol() {
     flushText();
     Attribute cols, gutter;
     int columns = getAttribute("cols", cols) ? cols.intValue() : 1;
-    out() << '\n';
+    write('\n');
     if (getAttribute("gutter", gutter) && gutter.type() == INT_TYPE)
         out() << "\\setlength{\\columnsep}{" << formatNumber(gutter.intValue() / 72.0) << "in}\n";
     out() << "\\begin{multicols}{" << columns << "}\n";
@@ -163,7 +163,7 @@ void CConv::openMulticol() {
 
 void CConv::closeMulticol() {
     flushText();
-    if (removeFrame("multicol", "")) out() << "\n\\ \n\\end{multicols}\n";
+    if (removeFrame("multicol", "")) write("\n\\ \n\\end{multicols}\n");
 }
 
 // ***  Headings  ***
@@ -278,7 +278,11 @@ void CConv::openBody() {
     Attribute value;
     if (getAttribute("bgcolor", value)) {
         std::string color = colorSpec(value.text());
-        if (!color.empty()) out() << "\\pagecolor" << color << '\n';
+        if (!color.empty()) {
+            write("\\pagecolor");
+            write(color);
+            write('\n');
+        }
     }
     if (getAttribute("text", value)) {
         renameAttribute("text", "@@@font_color");
@@ -306,7 +310,7 @@ void CConv::close_links(const std::string& barrier, int count) {
         if (link == AttributeStack.rend() || link->tag != "a") return;
         bool hadTarget = link->attributes.count("href") != 0;
         AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mHyperlinks) out() << '}';
+        if (hadTarget && mHyperlinks) write('}');
     }
 }
 
@@ -333,7 +337,7 @@ void CConv::registerTextHandlers() {
         std::string opening = group.opening;
         SingleTagHandlers[group.tag] = [opening](CConv& c) {
             c.flushText();
-            c.out() << opening;
+            c.write(opening);
         };
         mGroupClosers[group.tag] = [](CConv& c) { c.out() << '}'; };
     }
@@ -349,11 +353,11 @@ void CConv::registerTextHandlers() {
         std::string tag = wrapper.tag, opening = wrapper.opening, closing = wrapper.closing;
         OpenTagHandlers[tag] = [opening](CConv& c) {
             c.flushText();
-            c.out() << opening;
+            c.write(opening);
         };
         CloseTagHandlers[tag] = [tag, closing](CConv& c) {
             c.flushText();
-            if (c.removeFrame(tag, "")) c.out() << closing;
+            if (c.removeFrame(tag, "")) c.write(closing);
         };
         if (tag != "q") mGroupClosers[tag] = [closing](CConv& c) { c.out() << closing; };
     }
