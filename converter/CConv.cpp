@@ -76,7 +76,7 @@ void CConv::resetStack() {
 }
 
 void CConv::pushFrame(const std::string& tag) {
-    AttributeStack.push_back(TagFrame{tag, {}});
+    AttributeStack.emplace_back().tag = tag;
 }
 
 void CConv::addAttribute(const Attribute& attribute) {
