@@ -44,6 +44,11 @@ void CConv::_filter_text(const char* text, size_t length) {
                 *out++ = static_cast<char>(c);
                 continue;
             }
+            if (c == ' ' && !mPreformatted && !mListAwaitingItem) {  // the commonest escape
+                *out++ = '\\';
+                *out++ = ' ';
+                continue;
+            }
             std::string_view entry = LatexCharTable[c];
             if (c == 0) {
                 zero = true;
@@ -57,8 +62,7 @@ void CConv::_filter_text(const char* text, size_t length) {
             } else if (mPreformatted && c == '\t') {
                 entry = "\\ \\ \\ \\ \\ \\ \\ \\ ";
             }
-            std::memcpy(out, entry.data(), entry.size());
-            out += entry.size();
+            for (char e : entry) *out++ = e;
         }
         mTextBuffer.append(scratch, static_cast<size_t>(out - scratch));
         if (zero) return;
