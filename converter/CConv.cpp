@@ -135,8 +135,8 @@ void CConv::setProperty(const std::string& key, AttributeType at, int32_t value,
 
 bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
     for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
-        if (frame->tag == stopper && !(tag.empty() && stopper.empty())) return false;
-        if (frame->tag == tag) {
+        if (sameTagName(frame->tag, stopper) && !(tag.empty() && stopper.empty())) return false;
+        if (sameTagName(frame->tag, tag)) {
             AttributeStack.erase(std::next(frame).base());
             return true;
         }

@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+// Equality of two tag names; names are short, so the first byte settles most
+// comparisons without a call into the library.
+inline bool sameTagName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 template <typename Value>
 class TagTable {
 public:
@@ -27,7 +33,7 @@ public:
         for (size_t i = hash(name) & mask();; i = (i + 1) & mask()) {
             const Entry& slot = mSlots[i];
             if (!slot.used) return nullptr;
-            if (slot.first == name) return &slot;
+            if (sameTagName(slot.first, name)) return &slot;
         }
     }
     const Entry* end() const { return nullptr; }
