@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,18 @@ int hexDigit(char c) {
 
 std::string rgbText(double red, double green, double blue) {
     return formatNumber(red) + "," + formatNumber(green) + "," + formatNumber(blue);
+}
+
+// A component given as 0 to 255 in the colour name file, as a fraction of
+// 255; the 256 texts are worked out once.
+std::string componentText(long value) {
+    static const std::vector<std::string> kFractions = [] {
+        std::vector<std::string> texts;
+        for (int v = 0; v < 256; ++v) texts.push_back(formatNumber(v / 255.0));
+        return texts;
+    }();
+    if (value >= 0 && value < 256) return kFractions[static_cast<size_t>(value)];
+    return formatNumber(value / 255.0);
 }
 
 // Up to six hexadecimal digits after a "#"; a missing digit counts as none.
@@ -113,6 +126,7 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         file.clear();
     }
     if (!file.is_open()) return;
+    mColorSpecs.clear();
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t pos = 0;
     while (pos < data.size()) {
@@ -132,10 +146,12 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         std::string name = trimBlanks(data.substr(pos, tooLong ? 254 : lineEnd - pos));
         if (!name.empty()) {
             RgbColor color{red / 255.0, green / 255.0, blue / 255.0};
-            mColors[name] = color;
-            mColorSpecs.clear();
-            out() << "\\definecolor{" << name << "}{rgb}{"
-                  << rgbText(color.red, color.green, color.blue) << "}\n";
+            write("\\definecolor{");
+            write(name);
+            write("}{rgb}{");
+            write(componentText(red) + "," + componentText(green) + "," + componentText(blue));
+            write("}\n");
+            mColors[std::move(name)] = color;
         }
         if (tooLong) return;
         pos = lineEnd + 1;
