@@ -223,7 +223,7 @@ public:
     std::vector<std::string> mDefListStack;
     std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
     std::map<std::string, std::string> mFontFamilies;
-    std::map<std::string, RgbColor> mColors;
+    std::unordered_map<std::string, RgbColor> mColors;
     // Colour specifications already worked out, by colour value; emptied
     // whenever mColors changes.
     mutable std::unordered_map<std::string, std::string> mColorSpecs;

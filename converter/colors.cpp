@@ -63,7 +63,7 @@ bool isSixHexDigits(const std::string& text) {
     return true;
 }
 
-ParsedColor parseColor(const std::map<std::string, RgbColor>& colors, const std::string& value) {
+ParsedColor parseColor(const std::unordered_map<std::string, RgbColor>& colors, const std::string& value) {
     std::string text = trimBlanks(value);
     if (text.empty()) return {};
     if (text[0] == '#') return {ColorKind::Rgb, hexComponents(text.substr(1))};
