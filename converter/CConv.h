@@ -20,24 +20,13 @@
 #include <iostream>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 struct RgbColor {
     double red = 0, green = 0, blue = 0;
-};
-
-// Tag names are short; a simple multiplicative hash beats the general one.
-struct TagNameHash {
-    size_t operator()(const std::string& name) const noexcept {
-        uint64_t hash = 1469598103934665603ull;
-        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-        return static_cast<size_t>(hash);
-    }
 };
 
 class CConv {
@@ -244,7 +233,7 @@ public:
 
     // What closes the TeX group an element left open when its end never
     // came, by tag name; written at the end of the page body.
-    std::unordered_map<std::string, std::function<void(CConv&)>, TagNameHash> mGroupClosers;
+    HandlerMap mGroupClosers;
 
     // Whether the preamble has been written: a run writes it once, before
     // the first page body, even when the first page turned out empty.

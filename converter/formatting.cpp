@@ -234,16 +234,21 @@ void CConv::closeElements(const std::string& tag, const std::string& stopper, in
 // Writes what the enclosing state needs once frames of the tag are gone.
 void CConv::restoreAfterClosing(const std::string& tag, int removed) {
     enum class Restore { Size, Series, Shape, Family, Group, Formatting, Division, Center };
-    static const std::unordered_map<std::string, Restore, TagNameHash> kRestores = {
-        {"big", Restore::Size},          {"small", Restore::Size},       {"b", Restore::Series},
-        {"strong", Restore::Series},     {"blink", Restore::Series},     {"i", Restore::Shape},
-        {"abbr", Restore::Shape},        {"cite", Restore::Shape},       {"em", Restore::Shape},
-        {"address", Restore::Shape},     {"acronym", Restore::Shape},    {"code", Restore::Family},
-        {"var", Restore::Family},        {"kbd", Restore::Family},       {"tt", Restore::Family},
-        {"ins", Restore::Group},         {"del", Restore::Group},        {"strike", Restore::Group},
-        {"s", Restore::Group},           {"u", Restore::Group},          {"nobr", Restore::Group},
-        {"span", Restore::Formatting},   {"dfn", Restore::Formatting},   {"samp", Restore::Formatting},
-        {"font", Restore::Formatting},   {"div", Restore::Division},     {"center", Restore::Center}};
+    static const TagTable<Restore> kRestores = [] {
+        const std::pair<const char*, Restore> restores[] = {
+            {"big", Restore::Size},          {"small", Restore::Size},       {"b", Restore::Series},
+            {"strong", Restore::Series},     {"blink", Restore::Series},     {"i", Restore::Shape},
+            {"abbr", Restore::Shape},        {"cite", Restore::Shape},       {"em", Restore::Shape},
+            {"address", Restore::Shape},     {"acronym", Restore::Shape},    {"code", Restore::Family},
+            {"var", Restore::Family},        {"kbd", Restore::Family},       {"tt", Restore::Family},
+            {"ins", Restore::Group},         {"del", Restore::Group},        {"strike", Restore::Group},
+            {"s", Restore::Group},           {"u", Restore::Group},          {"nobr", Restore::Group},
+            {"span", Restore::Formatting},   {"dfn", Restore::Formatting},   {"samp", Restore::Formatting},
+            {"font", Restore::Formatting},   {"div", Restore::Division},     {"center", Restore::Center}};
+        TagTable<Restore> table;
+        for (const auto& [tag, restore] : restores) table[tag] = restore;
+        return table;
+    }();
     auto found = kRestores.find(tag);
     if (found == kRestores.end()) return;
     switch (found->second) {
