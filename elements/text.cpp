@@ -34,8 +34,8 @@ struct WrapperTag {
     const char* opening;
     const char* closing;
 };
-const WrapperTag kWrapperTags[] = {{"sub", "\\textsubscript{", "}"},
-                                   {"sup", "\\textsuperscript{", "}"},
+const WrapperTag kWrapperTags[] = {{"sub", "\\hlxsubscript{", "}"},
+                                   {"sup", "\\hlxsuperscript{", "}"},
                                    {"q", "``", "''"},
                                    {"marquee", "\\hlxhtmlmarquee{", "}"}};
 
