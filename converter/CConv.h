@@ -170,6 +170,8 @@ public:
                           std::map<std::string, Attribute>& properties) const;
     // Turns the style properties of the top frame into formatting properties.
     void apply_style_properties();
+    // The family code of a font face list ("Arial, Helvetica"), "ptm" when no name is known.
+    std::string fontFamilyCode(const std::string& familyList) const;
 
     // ***  Table dimension file  ***
     bool openTableDimFile();
@@ -258,6 +260,7 @@ private:
     void writeBodyOpening();
     double currentSize() const;
     void restoreAfterClosing(const std::string& tag, int removed);
+    void writeDeclaration(std::string& last, std::string_view name, bool force);
     void emitSeries(const Attribute* series);
     void emitShape(const Attribute* shape);
     void emitFamily(const Attribute* family);

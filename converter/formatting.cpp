@@ -42,18 +42,20 @@ const std::string kAlignKey = "@@@par_align";
 
 // ***  Writing primitives  ***
 
-void CConv::writeSeries(std::string_view name, bool force) {
-    if (!changes(mLastSeries, name, force)) return;
+// "\\name " when it differs from what was last written into the slot, or forced.
+void CConv::writeDeclaration(std::string& last, std::string_view name, bool force) {
+    if (!changes(last, name, force)) return;
     write('\\');
     write(name);
     write(' ');
 }
 
+void CConv::writeSeries(std::string_view name, bool force) {
+    writeDeclaration(mLastSeries, name, force);
+}
+
 void CConv::writeShape(std::string_view name, bool force) {
-    if (!changes(mLastShape, name, force)) return;
-    write('\\');
-    write(name);
-    write(' ');
+    writeDeclaration(mLastShape, name, force);
 }
 
 void CConv::writeFamily(std::string_view code, bool force) {

@@ -215,15 +215,7 @@ void CConv::openFont() {
     applySizeAttribute();
     Attribute face;
     if (getAttribute("face", face)) {
-        std::string family = "ptm";
-        for (const auto& name : split_font_families(face.text())) {
-            auto found = mFontFamilies.find(name);
-            if (found != mFontFamilies.end()) {
-                family = found->second;
-                break;
-            }
-        }
-        setProperty("@@@font_name", STRING_TYPE, family);
+        setProperty("@@@font_name", STRING_TYPE, fontFamilyCode(face.text()));
         emitFamily();
     }
     renameAttribute("color", "@@@font_color");

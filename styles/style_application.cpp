@@ -180,19 +180,21 @@ void CConv::apply_style_properties() {
         applyFontSizeValue(size->text());
 
     if (const Attribute* family = property("font-family")) {
-        std::string code = "ptm";
-        for (const auto& name : split_font_families(family->text())) {
-            auto found = mFontFamilies.find(name);
-            if (found != mFontFamilies.end()) {
-                code = found->second;
-                break;
-            }
-        }
-        setProperty("@@@font_name", STRING_TYPE, code);
+        setProperty("@@@font_name", STRING_TYPE, fontFamilyCode(family->text()));
         emitFamily();
     }
 
     renameAttribute("color", "@@@font_color");
+}
+
+// The family code of the first name of the list that the font table knows;
+// Times when it knows none.
+std::string CConv::fontFamilyCode(const std::string& familyList) const {
+    for (const auto& name : split_font_families(familyList)) {
+        auto found = mFontFamilies.find(name);
+        if (found != mFontFamilies.end()) return found->second;
+    }
+    return "ptm";
 }
 
 // Letters and digits are kept in lower case, white space as written; commas
