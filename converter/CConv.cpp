@@ -4,7 +4,7 @@
 
 // ***  Construction  ***
 
-CConv::CConv(std::ostream& out) : mOut(out) {
+CConv::CConv(std::ostream& out) : mWriter(out) {
     fillTagNameSets();
     fillFontFamilies();
     registerHandlers();
@@ -158,15 +158,13 @@ std::vector<std::string> CConv::openTags() const {
 void CConv::startItemForStrayContent() {
     if (!mListAwaitingItem) return;
     mListAwaitingItem = false;
-    mOut << "\\item[]";
+    write("\\item[]");
 }
 
 bool CConv::flushText() {
-    if (mTextBuffer.empty()) return false;
-    if (mListAwaitingItem && mTextBuffer.find_first_not_of(' ') != std::string::npos)
-        startItemForStrayContent();
-    write(mTextBuffer);
-    mTextBuffer.clear();
+    if (!mWriter.hasPendingText()) return false;
+    if (mListAwaitingItem && mWriter.pendingTextIsVisible()) startItemForStrayContent();
+    mWriter.writePendingText();
     return true;
 }
 

@@ -4,9 +4,10 @@
 // over character data); handlers found by tag name write LaTeX.
 //
 // Two output channels keep document order between them: escaped character
-// data collects in mTextBuffer, markup goes straight to the output stream.
+// data collects in the writer's pending text, markup goes straight out.
 // Every handler therefore starts with flushText().
 
+#include "converter/LatexWriter.h"
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
 #include "fetching/SpiderTable.h"
@@ -41,11 +42,12 @@ public:
     CConv(const CConv&) = delete;
     CConv& operator=(const CConv&) = delete;
 
-    std::ostream& out() { return mOut; }
-    // Writes straight to the output's buffer, without the stream's
-    // formatting machinery: for the small pieces written for every element.
-    void write(std::string_view text) { mOut.rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size())); }
-    void write(char c) { mOut.rdbuf()->sputc(c); }
+    LatexWriter& writer() { return mWriter; }
+    // Markup, written as it stands.
+    void write(std::string_view text) { mWriter.write(text); }
+    void write(char c) { mWriter.write(c); }
+    void writeInteger(long long value) { mWriter.writeInteger(value); }
+    void writeNumber(double value) { mWriter.writeNumber(value); }
 
     // ***  Element stack and dispatch  ***
     void pushFrame(const std::string& tag);
@@ -184,7 +186,6 @@ public:
     std::vector<std::string> openTags() const;
 
     // ***  State  ***
-    std::string mTextBuffer;
     std::string mTitle;
     NameSet mParagraphEndTags;
     NameSet mSpaceSkipTags;
@@ -268,5 +269,5 @@ private:
     void emitColor(const Attribute* color);
     bool emitAlignDefault(const Attribute* align, std::string_view word, bool force);
 
-    std::ostream& mOut;
+    LatexWriter mWriter;
 };

@@ -111,8 +111,9 @@ void CConv::setLinkColor(const std::string& value) {
         const RgbColor& c = mColors.at(color.text);
         rgb = rgbText(c.red, c.green, c.blue);
     }
-    out() << "\\definecolor{hyperlinkcolor}{rgb}{" << rgb << "}\n"
-          << "\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n";
+    write("\\definecolor{hyperlinkcolor}{rgb}{");
+    write(rgb);
+    write("}\n\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n");
 }
 
 // Lines starting with a digit give "R G B name"; other lines are skipped. A

@@ -4,9 +4,7 @@
 
 #include "converter/CConv.h"
 #include "fetching/url.h"
-#include "markup/char_tables.h"
-
-#include <iostream>
+#include "converter/diagnostics.h"
 
 namespace {
 
@@ -14,18 +12,6 @@ namespace {
 const std::vector<std::string> kColorFiles = {
     "/usr/X11R6/lib/X11/rgb.txt", "/usr/lib/X11/rgb.txt", "/usr/share/X11/rgb.txt",
     "/etc/X11/rgb.txt", "rgb.txt"};
-
-// The title as text of a PDF string: escaped like body text so that it can
-// neither run commands nor unbalance the group, with plain spaces.
-std::string escapeTitle(const std::string& title) {
-    std::string text;
-    for (unsigned char c : title) {
-        if (c == 0) break;
-        if (c == ' ') text += ' ';
-        else text += LatexCharTable[c];
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -43,16 +29,29 @@ void CConv::startBody() {
 
 void CConv::writePreamble() {
     mPreambleWritten = true;
-    out() << "\\documentclass[letterpaper]{article}\n"
-          << "\\usepackage{geometry}\n"
-          << "\\geometry{dvips,nohead,paperheight=" << mPaperHeight << ",paperwidth=" << mPaperWidth
-          << ",hmargin=" << mHMargin << ",vmargin=" << mVMargin << "}\n"
-          << "\\input{" << mDataDir << "hlx}\n";
-    if (!mInlineTables) out() << "\\input{" << mTableDimFileName << "}\n";
-    out() << "\\usepackage[dvips,";
-    if (!mBasePrefix.empty()) out() << "baseurl={" << display_url(mBasePrefix) << "},";
-    out() << "colorlinks=true]{hyperref}\n"
-          << "\\begin{document}\n";
+    write("\\documentclass[letterpaper]{article}\n\\usepackage{geometry}\n\\geometry{dvips,nohead,paperheight=");
+    write(mPaperHeight);
+    write(",paperwidth=");
+    write(mPaperWidth);
+    write(",hmargin=");
+    write(mHMargin);
+    write(",vmargin=");
+    write(mVMargin);
+    write("}\n\\input{");
+    write(mDataDir);
+    write("hlx}\n");
+    if (!mInlineTables) {
+        write("\\input{");
+        write(mTableDimFileName);
+        write("}\n");
+    }
+    write("\\usepackage[dvips,");
+    if (!mBasePrefix.empty()) {
+        write("baseurl={");
+        mWriter.writeUrl(display_url(mBasePrefix));
+        write("},");
+    }
+    write("colorlinks=true]{hyperref}\n\\begin{document}\n");
     mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
                {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
                {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
@@ -62,15 +61,22 @@ void CConv::writePreamble() {
 }
 
 void CConv::writePageSeparator() {
-    out() << "\n}\\par\\pagebreak[4]\n";
+    write("\n}\\par\\pagebreak[4]\n");
 }
 
 void CConv::writeBodyOpening() {
-    out() << "{";
-    if (!mTitle.empty() && !mContinuationPage)
-        out() << "\\hypersetup{pdftitle={" << escapeTitle(mTitle) << "}}\n";
-    if (!mPageLabel.empty()) out() << "\\hypertarget{" << mPageLabel << "}{}";
-    out() << "\\justify\n";
+    write('{');
+    if (!mTitle.empty() && !mContinuationPage) {
+        write("\\hypersetup{pdftitle={");
+        mWriter.writeTitle(mTitle);
+        write("}}\n");
+    }
+    if (!mPageLabel.empty()) {
+        write("\\hypertarget{");
+        mWriter.writeAnchorName(mPageLabel);
+        write("}{}");
+    }
+    write("\\justify\n");
 }
 
 // ***  End of a page body  ***
@@ -101,10 +107,7 @@ void CConv::endBody() {
 }
 
 void CConv::reportLeftoverFrames() const {
-    static const char* const kRule = "**************************";
-    std::cerr << "Warning: Attribute stack not empty\n" << kRule << '\n';
-    for (const auto& tag : openTags()) std::cerr << tag << '\n';
-    std::cerr << kRule << '\n';
+    diagnostics::attributeStackNotEmpty(openTags());
 }
 
 // Elements whose end never came may have left a brace, a math shift or an
@@ -133,6 +136,6 @@ void CConv::ensureDocumentStarted() {
 void CConv::endDocument() {
     if (mContinuationPage) return;
     ensureDocumentStarted();
-    out() << "\\par}\n\\end{document}\n";
-    mSpiderTable.list_spider_table(out());
+    write("\\par}\n\\end{document}\n");
+    mSpiderTable.list_spider_table(mWriter);
 }

@@ -258,12 +258,12 @@ void CConv::restoreAfterClosing(const std::string& tag, int removed) {
     case Restore::Series: return emitSeries();
     case Restore::Shape: return emitShape();
     case Restore::Family: return emitFamily();
-    case Restore::Group: out() << std::string(static_cast<size_t>(removed), '}'); return;
+    case Restore::Group: write(std::string(static_cast<size_t>(removed), '}')); return;
     case Restore::Formatting: applyFormatting(); return;
-    case Restore::Division: out() << (applyFormatting() ? "\\unskip " : "\\par "); return;
+    case Restore::Division: write(applyFormatting() ? "\\unskip " : "\\par "); return;
     case Restore::Center:
         emitAlignDefault("justify", true);
-        out() << "\\unskip ";
+        write("\\unskip ");
         return;
     }
 }

@@ -2,6 +2,7 @@
 #include "converter/strings.h"
 
 #include "converter/CConv.h"
+#include "converter/diagnostics.h"
 #include "fetching/url.h"
 
 #include <cstdlib>
@@ -87,7 +88,7 @@ void print_usage(std::ostream& out) {
 }
 
 OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
-                            DriverSettings& settings, std::ostream& out, std::ostream& err) {
+                            DriverSettings& settings, std::ostream& out) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "-help") {
@@ -103,7 +104,7 @@ OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
         } else if (auto option = value_options().find(arg); option != value_options().end()) {
             if (i + 1 < args.size()) option->second(conv, settings, args[++i]);
         } else {
-            err << "Unknown option [" << arg << "]\n";
+            diagnostics::unknownOption(arg);
         }
     }
     return OptionsOutcome::Run;

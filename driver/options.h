@@ -19,8 +19,8 @@ enum class OptionsOutcome { Run, Exit };
 
 // Reads the arguments (without the program name) from left to right. -h,
 // -help and -v print their text on out and give Exit; unknown arguments are
-// reported on err and skipped.
+// reported and skipped.
 OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
-                            DriverSettings& settings, std::ostream& out, std::ostream& err);
+                            DriverSettings& settings, std::ostream& out);
 
 void print_usage(std::ostream& out);

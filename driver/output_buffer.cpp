@@ -12,7 +12,10 @@ bool OutputBuffer::writeAll(const char* data, size_t length) {
     while (length > 0) {
         ssize_t written = ::write(mFd, data, length);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written <= 0) {
+            mFailed = true;
+            return false;
+        }
         data += written;
         length -= static_cast<size_t>(written);
     }

@@ -8,6 +8,8 @@
 class OutputBuffer : public std::streambuf {
 public:
     explicit OutputBuffer(int fd);
+    // Whether a write has failed since the start (a full disk, a closed pipe).
+    bool failed() const { return mFailed; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -19,5 +21,6 @@ private:
 
     static constexpr size_t kSize = 1 << 18;
     int mFd;
+    bool mFailed = false;
     char mBuffer[kSize];
 };

@@ -1,12 +1,14 @@
 #include "driver/run.h"
 
 #include "converter/CConv.h"
+#include "converter/diagnostics.h"
 #include "driver/options.h"
 #include "driver/output_buffer.h"
 #include "fetching/fetch_process.h"
 #include "fetching/url.h"
 #include "markup/MarkupReader.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -43,7 +45,7 @@ FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupRea
     FetchPipe page;
     if (settings.fetchMode) {
         std::string url = apply_local_file_rule(settings.url, conv.mAllowFileFetch);
-        std::cerr << "Fetching " << display_url(url) << '\n';
+        diagnostics::fetching(display_url(url));
         page = start_page_fetch(url);
         reader.restart(page_input(page));
     } else {
@@ -59,12 +61,12 @@ void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPi
         reader.parseAll();
         end_body_if_started(conv);
         if (settings.spiderLimit == 0 || settings.noSpider) return;
-        conv.mSpiderTable.list_spider_table(conv.out());
+        conv.mSpiderTable.list_spider_table(conv.writer());
         auto [url, name] = conv.mSpiderTable.next_page();
         if (!url.empty() && !name.empty()) {
             set_base(conv, url);
             conv.mPageLabel = name;
-            std::cerr << "Fetching " << display_url(url) << '\n';
+            diagnostics::fetching(display_url(url));
             close_fetch_pipe(page);
             page = fetch_page(conv, url);
             conv.mContinuationPage = true;
@@ -82,17 +84,19 @@ int run_converter(int argc, char** argv) {
     // the stream flushes it when the process exits, whichever way it exits.
     static OutputBuffer* standardOutput = new OutputBuffer(1);
     std::ios::sync_with_stdio(false);
+    // A closed pipe on standard output is reported like any failed write.
+    std::signal(SIGPIPE, SIG_IGN);
     std::cout.rdbuf(standardOutput);
     CConv conv(std::cout);
     MarkupReader reader(conv);
     DriverSettings settings;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (read_options(args, conv, settings, std::cout, std::cerr) == OptionsOutcome::Exit) {
+    if (read_options(args, conv, settings, std::cout) == OptionsOutcome::Exit) {
         std::cout.flush();
         return 0;
     }
     if (!conv.openTableDimFile()) {
-        std::cerr << "Could not open temp file for table dimensions\n";
+        diagnostics::couldNotOpenTableDimFile();
         return -1;
     }
     FetchPipe page = open_first_page(conv, settings, reader);
@@ -105,5 +109,9 @@ int run_converter(int argc, char** argv) {
     conv.endDocument();
     conv.closeTableDimFile();
     std::cout.flush();
+    if (standardOutput->failed()) {
+        diagnostics::outputNotWritten();
+        return 1;
+    }
     return 0;
 }

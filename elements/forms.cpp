@@ -9,24 +9,12 @@
 
 #include "converter/CConv.h"
 #include "converter/strings.h"
-#include "markup/char_tables.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 namespace {
-
-// Page text as LaTeX text, through the character table; a zero byte ends it.
-// The pending text buffer is not touched.
-std::string escapedText(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == 0) break;
-        out += LatexCharTable[c];
-    }
-    return out;
-}
 
 std::string textAttribute(const CConv& conv, const char* name) {
     Attribute attribute;
@@ -47,13 +35,23 @@ void writeInput(CConv& conv, const std::string& type) {
     std::string value = textAttribute(conv, "value");
     if (type == "text") {
         int32_t size = conv.getAttribute("size", attribute) ? attribute.intValue() : 0;
-        conv.out() << "\\hlxhtmlforminputtext[" << size << "]{" << escapedText(value) << "}";
+        conv.write("\\hlxhtmlforminputtext[");
+        conv.writeInteger(size);
+        conv.write("]{");
+        conv.writer().writeText(value);
+        conv.write('}');
     } else if (type == "checkbox") {
-        conv.out() << "\\hlxhtmlforminputcheckbox{" << checked << "}";
+        conv.write("\\hlxhtmlforminputcheckbox{");
+        conv.write(checked);
+        conv.write('}');
     } else if (type == "radio") {
-        conv.out() << "\\hlxhtmlforminputradio{" << checked << "}";
+        conv.write("\\hlxhtmlforminputradio{");
+        conv.write(checked);
+        conv.write('}');
     } else if (type == "submit" || type == "reset" || type == "button") {
-        conv.out() << "\\hlxhtmlforminputbutton{" << escapedText(buttonLabel(type, value)) << "}";
+        conv.write("\\hlxhtmlforminputbutton{");
+        conv.writer().writeText(buttonLabel(type, value));
+        conv.write('}');
     }
 }
 
@@ -73,7 +71,7 @@ void popTopFrame(CConv& conv) {
 // element is open, so that a stray end tag cannot unbalance the document.
 void closeGroup(CConv& conv, const char* tag) {
     conv.flushText();
-    if (conv.removeFrame(tag, "")) conv.out() << '}';
+    if (conv.removeFrame(tag, "")) conv.write('}');
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ void CConv::formInput() {
 // option and /option: the text since the last flush is the text of the
 // option before, and is dropped.
 void CConv::optionMark() {
-    mTextBuffer.clear();
+    mWriter.discardPendingText();
     popTopFrame(*this);
 }
 
@@ -100,7 +98,7 @@ void CConv::optionMark() {
 // The content follows as ordinary text and elements and becomes the label.
 void CConv::openButton() {
     flushText();
-    out() << "\\hlxhtmlforminputbutton{";
+    write("\\hlxhtmlforminputbutton{");
 }
 
 void CConv::closeButton() {
@@ -115,7 +113,11 @@ void CConv::openTextArea() {
     flushText();
     std::string height = textAreaLength(*this, "rows", "ex", "\\height");
     std::string width = textAreaLength(*this, "cols", "em", "\\width");
-    out() << "\\hlxhtmlformtextarea{" << height << "}{" << width << "}{";
+    write("\\hlxhtmlformtextarea{");
+    write(height);
+    write("}{");
+    write(width);
+    write("}{");
 }
 
 void CConv::closeTextArea() {
@@ -126,11 +128,11 @@ void CConv::closeTextArea() {
 
 void CConv::openSelect() {
     flushText();
-    out() << "\\shadowbox{SELECT}";
+    write("\\shadowbox{SELECT}");
 }
 
 void CConv::closeSelect() {
-    mTextBuffer.clear();
+    mWriter.discardPendingText();
     removeFrame("select", "");
 }
 
@@ -146,6 +148,6 @@ void CConv::registerFormHandlers() {
     CloseTagHandlers["textarea"] = &CConv::closeTextArea;
     OpenTagHandlers["select"] = &CConv::openSelect;
     CloseTagHandlers["select"] = &CConv::closeSelect;
-    mGroupClosers["button"] = [](CConv& c) { c.out() << '}'; };
-    mGroupClosers["textarea"] = [](CConv& c) { c.out() << '}'; };
+    mGroupClosers["button"] = [](CConv& c) { c.write('}'); };
+    mGroupClosers["textarea"] = [](CConv& c) { c.write('}'); };
 }

@@ -71,14 +71,23 @@ void setCounter(CConv& conv, int32_t nextNumber) {
     if (!hasCounter(conv)) return;
     const int64_t kLimit = 1000000000;
     int64_t value = std::clamp<int64_t>(int64_t{nextNumber} - 1, -kLimit, kLimit);
-    conv.out() << "\\setcounter{" << counterName(conv) << "}{" << value << "}\n";
+    conv.write("\\setcounter{");
+    conv.write(counterName(conv));
+    conv.write("}{");
+    conv.writeInteger(value);
+    conv.write("}\n");
 }
 
 void setStyle(CConv& conv, const std::string& type) {
     if (!hasCounter(conv)) return;
     const char* counter = counterName(conv);
-    conv.out() << "\\renewcommand{\\the" << counter << "}{\\" << numberingStyle(conv, type) << "{"
-               << counter << "}}\n";
+    conv.write("\\renewcommand{\\the");
+    conv.write(counter);
+    conv.write("}{\\");
+    conv.write(numberingStyle(conv, type));
+    conv.write('{');
+    conv.write(counter);
+    conv.write("}}\n");
 }
 
 // A list nested ahead of the first item of the list around it: that list

@@ -86,12 +86,23 @@ void CConv::horizontalRule() {
     write("\\unskip");
     Attribute size, width;
     int thickness = findProperty("size", size) ? size.intValue() : 1;
-    if (!findProperty("width", width))
-        out() << "\\hlxrule{" << thickness << "pt}{1}";
-    else if (width.type() == INT_TYPE)
-        out() << "\\hlxsizerule{" << thickness << "bp}{" << width.intValue() << "pt}";
-    else if (width.type() == PERCENT_TYPE)
-        out() << "\\hlxrule{" << thickness << "pt}{" << formatNumber(width.intValue() / 100.0) << "}";
+    if (!findProperty("width", width)) {
+        write("\\hlxrule{");
+        writeInteger(thickness);
+        write("pt}{1}");
+    } else if (width.type() == INT_TYPE) {
+        write("\\hlxsizerule{");
+        writeInteger(thickness);
+        write("bp}{");
+        writeInteger(width.intValue());
+        write("pt}");
+    } else if (width.type() == PERCENT_TYPE) {
+        write("\\hlxrule{");
+        writeInteger(thickness);
+        write("pt}{");
+        writeNumber(width.intValue() / 100.0);
+        write('}');
+    }
     removeFrame("hr", "");
     emitAlignDefault("justify", true);
 }
@@ -156,9 +167,14 @@ void CConv::openMulticol() {
     Attribute cols, gutter;
     int columns = getAttribute("cols", cols) ? cols.intValue() : 1;
     write('\n');
-    if (getAttribute("gutter", gutter) && gutter.type() == INT_TYPE)
-        out() << "\\setlength{\\columnsep}{" << formatNumber(gutter.intValue() / 72.0) << "in}\n";
-    out() << "\\begin{multicols}{" << columns << "}\n";
+    if (getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
+        write("\\setlength{\\columnsep}{");
+        writeNumber(gutter.intValue() / 72.0);
+        write("in}\n");
+    }
+    write("\\begin{multicols}{");
+    writeInteger(columns);
+    write("}\n");
 }
 
 void CConv::closeMulticol() {
@@ -331,7 +347,7 @@ void CConv::registerTextHandlers() {
             c.flushText();
             c.write(opening);
         };
-        mGroupClosers[group.tag] = [](CConv& c) { c.out() << '}'; };
+        mGroupClosers[group.tag] = [](CConv& c) { c.write('}'); };
     }
     const char* const kClosedBySingle[] = {
         "center", "font", "big", "small", "b", "strong", "blink", "i", "abbr", "cite", "em", "address",
@@ -351,7 +367,7 @@ void CConv::registerTextHandlers() {
             c.flushText();
             if (c.removeFrame(tag, "")) c.write(closing);
         };
-        if (tag != "q") mGroupClosers[tag] = [closing](CConv& c) { c.out() << closing; };
+        if (tag != "q") mGroupClosers[tag] = [closing](CConv& c) { c.write(closing); };
     }
     for (int level = 1; level <= 6; ++level) {
         std::string tag = "h" + std::to_string(level);
@@ -365,10 +381,10 @@ void CConv::registerTextHandlers() {
     }
     OpenTagHandlers["blockquote"] = &CConv::openBlockquote;
     CloseTagHandlers["blockquote"] = &CConv::closeBlockquote;
-    mGroupClosers["blockquote"] = [](CConv& c) { c.out() << "\n\\end{tightquote}\n"; };
+    mGroupClosers["blockquote"] = [](CConv& c) { c.write("\n\\end{tightquote}\n"); };
     OpenTagHandlers["multicol"] = &CConv::openMulticol;
     CloseTagHandlers["multicol"] = &CConv::closeMulticol;
-    mGroupClosers["multicol"] = [](CConv& c) { c.out() << "\n\\ \n\\end{multicols}\n"; };
+    mGroupClosers["multicol"] = [](CConv& c) { c.write("\n\\ \n\\end{multicols}\n"); };
     OpenTagHandlers["body"] = &CConv::openBody;
     CloseTagHandlers["body"] = &CConv::closeBody;
 }

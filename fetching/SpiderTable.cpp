@@ -26,18 +26,17 @@ std::pair<std::string, std::string> SpiderTable::next_page() {
     return {};
 }
 
-// A line break inside a URL would end the comment line and let the rest of
-// the URL reach the document as LaTeX; it is listed as a blank.
-static std::string one_line(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    return text;
-}
-
-void SpiderTable::list_spider_table(std::ostream& out) const {
-    out << "\n" << kRuleLine << "\n%% Spider Table\n" << kRuleLine << "\n\n";
+void SpiderTable::list_spider_table(LatexWriter& out) const {
+    out.write("\n");
+    out.write(kRuleLine);
+    out.write("\n%% Spider Table\n");
+    out.write(kRuleLine);
+    out.write("\n\n");
     for (const auto& [url, entry] : mEntries) {
-        out << "%% url=" << one_line(display_url(entry.url)) << " tag=" << entry.tag
-            << " processed=" << (entry.processed ? "true" : "false") << "\n";
+        out.write("%% url=");
+        out.writeCommentText(display_url(entry.url));
+        out.write(" tag=");
+        out.writeCommentText(entry.tag);
+        out.write(entry.processed ? " processed=true\n" : " processed=false\n");
     }
 }

@@ -2,6 +2,8 @@
 // The pages of the run, by absolute URL, each with the anchor name it is
 // written under and whether it has been taken for conversion.
 
+#include "converter/LatexWriter.h"
+
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -26,7 +28,7 @@ public:
     std::pair<std::string, std::string> next_page();
 
     // Writes the table as LaTeX comment lines.
-    void list_spider_table(std::ostream& out) const;
+    void list_spider_table(LatexWriter& out) const;
 
     const std::map<std::string, SpiderEntry>& entries() const { return mEntries; }
     uint64_t counter() const { return mSpiderCounter; }

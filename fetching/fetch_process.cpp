@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -60,8 +61,9 @@ int above_standard_fds(int fd) {
 }
 
 // Starts the helper with stdin from /dev/null, stdout on outFd and stderr
-// shared with us; every other descriptor is closed in the child. Returns the
-// child's pid or -1.
+// shared with us; every other descriptor is closed in the child, and a
+// broken pipe ends it as usual even though the converter ignores the
+// signal. Returns the child's pid or -1.
 pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     const std::string program = fetch_program_path();
     std::vector<char*> argv;
@@ -74,8 +76,16 @@ pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }

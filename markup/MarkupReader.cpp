@@ -1,6 +1,7 @@
 #include "markup/MarkupReader.h"
 
 #include "converter/CConv.h"
+#include "converter/diagnostics.h"
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
 
@@ -94,12 +95,10 @@ void MarkupReader::absorbFollowingText(TokenValue& text) {
 // The current token is the one last scanned, unless it was joined from
 // pieces: no further token has been scanned since it was returned.
 void MarkupReader::reportError(const char* message) {
-    std::cerr << "Error: " << message << '[';
     if (mMergedToken)
-        std::cerr << mMergedText << "] line " << mMergedLine;
+        diagnostics::parseError(message, mMergedText, mMergedLine);
     else
-        std::cerr << (mScan.endedSheet ? "" : hlxscanget_text(mScanner)) << "] line " << lineNumber();
-    std::cerr << '\n';
+        diagnostics::parseError(message, mScan.endedSheet ? "" : hlxscanget_text(mScanner), lineNumber());
 }
 
 // ***  Document structure  ***
@@ -155,7 +154,7 @@ void MarkupReader::dispatchOpen(const std::string& name) {
 
 void MarkupReader::endTag(const std::string& open, const std::string& close) {
     if (open == close) return mConv.dispatchClose(open);
-    std::cerr << "Mismatched tags " << open << ' ' << close << '\n';
+    diagnostics::mismatchedTags(open, close);
     mConv.dispatchClose(open);
     mConv.dispatchClose(close);
 }

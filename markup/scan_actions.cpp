@@ -1,6 +1,7 @@
 #include "markup/scan_actions.h"
 
 #include "converter/CConv.h"
+#include "converter/diagnostics.h"
 #include "fetching/url.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void write_unmatched(ScanContext& scan, const char* text, int length) {
 
 void scan_fatal_error(const char* message) {
     std::cout.flush();
-    std::cerr << "Fatal scanner error: " << message << '\n';
+    diagnostics::fatalScannerError(message);
     std::exit(2);
 }
 
@@ -178,9 +179,9 @@ std::string linked_sheet_address(const ScanContext& scan) {
 }
 
 void report_nested_too_deeply() {
-    std::cerr << "Includes nested too deeply\n";
+    diagnostics::includesNestedTooDeeply();
 }
 
 void report_unopened_sheet(const std::string& address) {
-    std::cerr << "Could not open linked file " << display_url(address) << '\n';
+    diagnostics::couldNotOpenLinkedFile(display_url(address));
 }

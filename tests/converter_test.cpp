@@ -195,7 +195,7 @@ TEST_F(ConvFixture, FlushTextTellsWhetherTextWasWritten) {
     EXPECT_FALSE(conv.flushText());
     conv._filter_text("x");
     EXPECT_TRUE(conv.flushText());
-    EXPECT_TRUE(conv.mTextBuffer.empty());
+    EXPECT_FALSE(conv.writer().hasPendingText());
     EXPECT_EQ(out.str(), "x");
 }
 
@@ -218,17 +218,17 @@ TEST_F(ConvFixture, TextIsEscapedByteByByte) {
         {"", false, false, ""},
     };
     for (const auto& c : cases) {
-        conv.mTextBuffer.clear();
+        conv.writer().discardPendingText();
         conv.mPreformatted = c.preformatted;
         conv.mListAwaitingItem = c.awaitingItem;
         conv._filter_text(c.input);
-        EXPECT_EQ(conv.mTextBuffer, c.expected) << c.input;
+        EXPECT_EQ(conv.writer().pendingText(), c.expected) << c.input;
     }
 }
 
 TEST_F(ConvFixture, ZeroByteEndsTheText) {
     conv._filter_text("a\0b", 3);
-    EXPECT_EQ(conv.mTextBuffer, "a");
+    EXPECT_EQ(conv.writer().pendingText(), "a");
 }
 
 TEST(TextEmissionDeathTest, NullTextIsAProgrammingError) {

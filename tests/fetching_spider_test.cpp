@@ -22,7 +22,8 @@ const std::string kListingHeader =
 
 std::string listing(const SpiderTable& table) {
     std::ostringstream out;
-    table.list_spider_table(out);
+    LatexWriter writer(out);
+    table.list_spider_table(writer);
     return out.str();
 }
 

@@ -44,8 +44,9 @@ std::string scan(const std::string& html, bool styles = true) {
         HLXSTYPE value;
         value.value = nullptr;
         int kind = run.reader.nextToken(&value);
-        if (!run.conv.mTextBuffer.empty()) tokens += "out\"" + run.conv.mTextBuffer + "\" ";
-        run.conv.mTextBuffer.clear();
+        const std::string& pending = run.conv.writer().pendingText();
+        if (!pending.empty()) tokens += "out\"" + pending + "\" ";
+        run.conv.writer().discardPendingText();
         if (kind == 0) break;
         tokens += describe(kind, value.value) + " ";
         delete value.value;

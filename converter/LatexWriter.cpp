@@ -1,0 +1,147 @@
+#include "converter/LatexWriter.h"
+
+#include "converter/numbers.h"
+#include "markup/char_tables.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace {
+
+// Bytes that stand for themselves in every mode; runs of them are copied whole.
+const std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[c] = LatexCharTable[c].size() == 1 && LatexCharTable[c][0] == static_cast<char>(c);
+    return plain;
+}();
+
+// Bytes a URL may carry into the document unchanged.
+bool isPlainUrlByte(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return true;
+    if (c >= 'A' && c <= 'Z') return true;
+    if (c >= '0' && c <= '9') return true;
+    return std::string_view("-._:/?=&@!'()*+,;").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isPlainNameByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '.' || c == ':' || c == '-';
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char hexDigit(unsigned value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+
+}  // namespace
+
+void LatexWriter::writeInteger(long long value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    write(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+void LatexWriter::writeNumber(double value) {
+    write(formatNumber(value));
+}
+
+// The translation goes through a scratch area a chunk at a time, so that
+// the buffer grows once per chunk rather than once per byte.
+void LatexWriter::appendText(std::string_view text, TextMode mode) {
+    constexpr size_t kChunk = 1024;
+    constexpr size_t kLongestEntry = 24;
+    static char scratch[kChunk * kLongestEntry];
+    const bool preformatted = mode == TextMode::Preformatted;
+    const char* next = text.data();
+    const char* end = next + text.size();
+    while (next < end) {
+        const char* chunkEnd = next + std::min(kChunk, static_cast<size_t>(end - next));
+        char* out = scratch;
+        bool zero = false;
+        for (; next < chunkEnd; ++next) {
+            unsigned char c = static_cast<unsigned char>(*next);
+            if (kPlainBytes[c]) {
+                *out++ = static_cast<char>(c);
+                continue;
+            }
+            if (c == ' ' && mode == TextMode::Normal) {  // the commonest escape
+                *out++ = '\\';
+                *out++ = ' ';
+                continue;
+            }
+            std::string_view entry = LatexCharTable[c];
+            if (c == 0) {
+                zero = true;
+                break;
+            } else if (c == ' ' && mode == TextMode::AwaitingItem) {
+                entry = " ";
+            } else if (preformatted && c == '\r') {
+                entry = "";
+            } else if (preformatted && c == '\n') {
+                entry = "\\par\n";
+            } else if (preformatted && c == '\t') {
+                entry = "\\ \\ \\ \\ \\ \\ \\ \\ ";
+            }
+            for (char e : entry) *out++ = e;
+        }
+        mPending.append(scratch, static_cast<size_t>(out - scratch));
+        if (zero) return;
+    }
+}
+
+void LatexWriter::writePendingText() {
+    write(mPending);
+    mPending.clear();
+}
+
+void LatexWriter::writeText(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c == 0) break;
+        write(LatexCharTable[c]);
+    }
+}
+
+void LatexWriter::writeTitle(std::string_view title) {
+    for (unsigned char c : title) {
+        if (c == 0) break;
+        if (c == ' ') write(' ');
+        else write(LatexCharTable[c]);
+    }
+}
+
+// A "%" that starts an escape keeps it; any other "%" is escaped itself.
+void LatexWriter::writeUrl(std::string_view url) {
+    for (size_t i = 0; i < url.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (isPlainUrlByte(c)) {
+            write(static_cast<char>(c));
+        } else if (c == '%' && i + 2 < url.size() && isHexDigit(url[i + 1]) && isHexDigit(url[i + 2])) {
+            write("\\%");
+        } else {
+            write("\\%");
+            write(hexDigit(c >> 4));
+            write(hexDigit(c));
+        }
+    }
+}
+
+void LatexWriter::writeAnchorName(std::string_view name) {
+    for (unsigned char c : name) {
+        if (isPlainNameByte(c)) {
+            write(static_cast<char>(c));
+            continue;
+        }
+        write('+');
+        write(hexDigit(c >> 4));
+        write(hexDigit(c));
+    }
+}
+
+void LatexWriter::writeCommentText(std::string_view text) {
+    for (char c : text) write(c == '\n' || c == '\r' ? ' ' : c);
+}

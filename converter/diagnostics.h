@@ -1,0 +1,35 @@
+#pragma once
+// Every message the program writes to standard error, one function each.
+// A message is one line; the run goes on after each unless said otherwise.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace diagnostics {
+
+// Where the messages go: standard error, or a stream a test sets.
+std::ostream& stream();
+void setStream(std::ostream& stream);
+
+void unknownOption(std::string_view argument);
+// url in display form.
+void fetching(std::string_view url);
+// A grammar error: the message, the text of the token it stopped at, its line.
+void parseError(std::string_view message, std::string_view token, long line);
+void mismatchedTags(std::string_view open, std::string_view close);
+void includesNestedTooDeeply();
+void couldNotOpenLinkedFile(std::string_view name);
+// The tag names of the elements left open, top first.
+void attributeStackNotEmpty(const std::vector<std::string>& openTags);
+void columnAfterTableTag();
+// status is "ok", "ERROR" or "SPAM".
+void fetchingImage(std::string_view url, std::string_view status);
+void errorParsingImage(std::string_view url, std::string_view file);
+void couldNotOpenTableDimFile();
+void fatalScannerError(std::string_view message);
+// Standard output could not be written (a full disk, a closed pipe).
+void outputNotWritten();
+
+}  // namespace diagnostics
