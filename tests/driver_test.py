@@ -86,6 +86,26 @@ class DriverTest(unittest.TestCase):
 
     # ***  Options  ***
 
+    def test_a_failed_write_to_standard_output_is_reported(self):
+        with open("/dev/full", "wb") as full:
+            p = subprocess.run([HLX, "-tmp", self.tmp], input=b"<p>" + b"word " * 100000,
+                               stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertNotEqual(p.returncode, 0)
+        self.assertIn(b"could not be written", p.stderr)
+
+    def test_a_closed_pipe_on_standard_output_is_reported(self):
+        p = subprocess.Popen([HLX, "-tmp", self.tmp], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p.stdout.close()
+        _, err = p.communicate(b"<p>" + b"word " * 200000, timeout=60)
+        self.assertNotEqual(p.returncode, 0)
+        self.assertIn(b"could not be written", err)
+
+    def test_base_url_is_written_so_that_it_keeps_the_preamble_whole(self):
+        run = Run(["-tmp", self.tmp, "-spiderlimit", "0", "-url", "http://a}b%c@ex.com/p%41 x.html"],
+                  b"<p>Hi")
+        self.assertIn("baseurl={http://a\\%7Db\\%25c@ex.com},", run.out)
+
     def test_help_prints_the_usage_exactly(self):
         for option in ("-h", "-help"):
             r = Run([option])
