@@ -4,6 +4,8 @@ file(MAKE_DIRECTORY ${MARKUP_GEN})
 bison_target(grammar ${CMAKE_SOURCE_DIR}/markup/grammar.y ${MARKUP_GEN}/grammar.cpp
              DEFINES_FILE ${MARKUP_GEN}/grammar.hpp
              COMPILE_FLAGS "-Wall -Werror")
+# A flex warning fails the build, as a bison warning does.
+set(FLEX_EXECUTABLE sh ${CMAKE_SOURCE_DIR}/markup/flex-strict.sh ${FLEX_EXECUTABLE})
 # Fast tables over equivalence classes: small enough to stay in the caches.
 flex_target(scanner ${CMAKE_SOURCE_DIR}/markup/scanner.l ${MARKUP_GEN}/scanner.cpp COMPILE_FLAGS "-CFe")
 add_flex_bison_dependency(scanner grammar)
