@@ -4,7 +4,7 @@
 
 // ***  Construction  ***
 
-CConv::CConv(std::ostream& out) : mWriter(out) {
+CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(std::move(settings)) {
     fillTagNameSets();
     fillFontFamilies();
     registerHandlers();

@@ -8,6 +8,8 @@
 // Every handler therefore starts with flushText().
 
 #include "converter/LatexWriter.h"
+#include "converter/PageContext.h"
+#include "converter/RunSettings.h"
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
 #include "fetching/SpiderTable.h"
@@ -38,11 +40,14 @@ public:
     using HandlerMap = TagTable<Handler>;
     using NameSet = TagNameSet;
 
-    explicit CConv(std::ostream& out = std::cout);
+    explicit CConv(std::ostream& out = std::cout, RunSettings settings = {});
     CConv(const CConv&) = delete;
     CConv& operator=(const CConv&) = delete;
 
     LatexWriter& writer() { return mWriter; }
+    const RunSettings& settings() const { return mSettings; }
+    PageContext& page() { return mPage; }
+    const PageContext& page() const { return mPage; }
     // Markup, written as it stands.
     void write(std::string_view text) { mWriter.write(text); }
     void write(char c) { mWriter.write(c); }
@@ -74,8 +79,13 @@ public:
     void _filter_text(const char* text, size_t length);
 
     // ***  Document frame  ***
-    void startBody();  // the start-of-body hook
+    // The start-of-body hook: the first start tag or character data of a
+    // page starts its body. True when it did so now.
+    bool startBodyIfNeeded();
+    bool bodyStarted() const { return mBodyStarted; }
+    // Ends the page body: what is left open is closed and reported.
     void endBody();
+    void endBodyIfStarted();
     void endDocument();
     // A run whose pages never started a body still needs the preamble and a
     // body group before anything else is written.
@@ -186,7 +196,6 @@ public:
     std::vector<std::string> openTags() const;
 
     // ***  State  ***
-    std::string mTitle;
     NameSet mParagraphEndTags;
     NameSet mSpaceSkipTags;
     std::vector<TagFrame> AttributeStack;  // top of the stack is the back
@@ -194,23 +203,8 @@ public:
     HandlerMap OpenTagHandlers;
     HandlerMap CloseTagHandlers;
     NameSet mSingleTagNames;
-    bool mWhiteColorTables = true;
     bool mPreformatted = false;
     bool mListAwaitingItem = false;
-    std::string mBasePrefix;
-    std::string mBaseDirectory;
-    std::string mBaseFile;
-    bool mHyperlinks = true;
-    bool mAllowFileFetch = false;
-    bool mImages = true;
-    bool mTables = true;
-    bool mStyles = true;
-    std::string mPaperWidth = "8.5in";
-    std::string mPaperHeight = "11in";
-    std::string mHMargin = "0.5in";
-    std::string mVMargin = "0.5in";
-    std::string mTempDir = "/var/tmp/";
-    std::string mDataDir;
     unsigned mEnumDepth = 0;
     std::vector<std::string> mDefListStack;
     std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
@@ -220,15 +214,12 @@ public:
     // whenever mColors changes.
     mutable std::unordered_map<std::string, std::string> mColorSpecs;
     SpiderTable mSpiderTable;
-    bool mContinuationPage = false;
-    std::string mPageLabel;
     std::string mLastAlign;
     std::string mLastColor;
     std::string mLastSeries;
     std::string mLastShape;
     std::string mLastFamily;
     double mLastSize = 0;
-    bool mInlineTables = false;
     std::ofstream mTableDimFile;
     std::string mTableDimFileName;
     uint64_t mTableCounter = 0;
@@ -242,9 +233,6 @@ public:
     // the first page body, even when the first page turned out empty.
     bool mPreambleWritten = false;
 
-    // The body-started flag: set by the start-of-body hook, cleared by
-    // whoever ends the body. Read by the scanner, the parser and the driver.
-    bool mBodyStarted = false;
 
 private:
     void fillTagNameSets();
@@ -253,6 +241,7 @@ private:
     void registerTextHandlers();
     void registerListHandlers();
     void registerFormHandlers();
+    void startBody();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
     void closeLeftoverGroups(const std::string& barrier);
@@ -270,4 +259,7 @@ private:
     bool emitAlignDefault(const Attribute* align, std::string_view word, bool force);
 
     LatexWriter mWriter;
+    const RunSettings mSettings;
+    PageContext mPage;
+    bool mBodyStarted = false;
 };

@@ -17,6 +17,12 @@ const std::vector<std::string> kColorFiles = {
 
 // ***  Start of a page body  ***
 
+bool CConv::startBodyIfNeeded() {
+    if (mBodyStarted) return false;
+    startBody();
+    return true;
+}
+
 void CConv::startBody() {
     resetStack();
     if (mPreambleWritten)
@@ -30,25 +36,25 @@ void CConv::startBody() {
 void CConv::writePreamble() {
     mPreambleWritten = true;
     write("\\documentclass[letterpaper]{article}\n\\usepackage{geometry}\n\\geometry{dvips,nohead,paperheight=");
-    write(mPaperHeight);
+    write(mSettings.paperHeight);
     write(",paperwidth=");
-    write(mPaperWidth);
+    write(mSettings.paperWidth);
     write(",hmargin=");
-    write(mHMargin);
+    write(mSettings.hMargin);
     write(",vmargin=");
-    write(mVMargin);
+    write(mSettings.vMargin);
     write("}\n\\input{");
-    write(mDataDir);
+    write(mSettings.dataDir);
     write("hlx}\n");
-    if (!mInlineTables) {
+    if (!mSettings.inlineTables) {
         write("\\input{");
         write(mTableDimFileName);
         write("}\n");
     }
     write("\\usepackage[dvips,");
-    if (!mBasePrefix.empty()) {
+    if (!mPage.basePrefix().empty()) {
         write("baseurl={");
-        mWriter.writeUrl(display_url(mBasePrefix));
+        mWriter.writeUrl(display_url(mPage.basePrefix()));
         write("},");
     }
     write("colorlinks=true]{hyperref}\n\\begin{document}\n");
@@ -66,14 +72,14 @@ void CConv::writePageSeparator() {
 
 void CConv::writeBodyOpening() {
     write('{');
-    if (!mTitle.empty() && !mContinuationPage) {
+    if (!mPage.title().empty() && !mPage.isContinuation()) {
         write("\\hypersetup{pdftitle={");
-        mWriter.writeTitle(mTitle);
+        mWriter.writeTitle(mPage.title());
         write("}}\n");
     }
-    if (!mPageLabel.empty()) {
+    if (!mPage.label().empty()) {
         write("\\hypertarget{");
-        mWriter.writeAnchorName(mPageLabel);
+        mWriter.writeAnchorName(mPage.label());
         write("}{}");
     }
     write("\\justify\n");
@@ -104,6 +110,11 @@ void CConv::endBody() {
     resetStack();
     mPreformatted = false;
     mEnumDepth = 0;
+    mBodyStarted = false;
+}
+
+void CConv::endBodyIfStarted() {
+    if (mBodyStarted) endBody();
 }
 
 void CConv::reportLeftoverFrames() const {
@@ -134,7 +145,7 @@ void CConv::ensureDocumentStarted() {
 }
 
 void CConv::endDocument() {
-    if (mContinuationPage) return;
+    if (mPage.isContinuation()) return;
     ensureDocumentStarted();
     write("\\par}\n\\end{document}\n");
     mSpiderTable.list_spider_table(mWriter);

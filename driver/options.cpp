@@ -1,9 +1,7 @@
 #include "driver/options.h"
 #include "converter/strings.h"
 
-#include "converter/CConv.h"
 #include "converter/diagnostics.h"
-#include "fetching/url.h"
 
 #include <cstdlib>
 #include <functional>
@@ -38,45 +36,35 @@ long long leading_integer(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-void set_page_url(CConv& conv, DriverSettings& settings, const std::string& url) {
-    settings.url = url;
-    SplitUrl parts = split_url(url);
-    conv.mBasePrefix = parts.prefix;
-    conv.mBaseDirectory = parts.directory;
-    conv.mBaseFile = parts.file;
-    conv.mPageLabel =
-        conv.mSpiderTable.spider_name(parts.prefix + parts.directory + parts.file, "", true);
-}
-
-using ValueOption = std::function<void(CConv&, DriverSettings&, const std::string&)>;
-using FlagOption = std::function<void(CConv&, DriverSettings&)>;
+using ValueOption = std::function<void(RunSettings&, DriverSettings&, const std::string&)>;
+using FlagOption = std::function<void(RunSettings&, DriverSettings&)>;
 
 const std::map<std::string, ValueOption>& value_options() {
     static const std::map<std::string, ValueOption> options = {
-        {"-url", set_page_url},
-        {"-data", [](CConv& c, DriverSettings&, const std::string& v) { c.mDataDir = v; }},
-        {"-tmp", [](CConv& c, DriverSettings&, const std::string& v) { c.mTempDir = trimBlanks(v); }},
-        {"-paperwidth", [](CConv& c, DriverSettings&, const std::string& v) { c.mPaperWidth = v; }},
-        {"-paperheight", [](CConv& c, DriverSettings&, const std::string& v) { c.mPaperHeight = v; }},
-        {"-hmargin", [](CConv& c, DriverSettings&, const std::string& v) { c.mHMargin = v; }},
-        {"-vmargin", [](CConv& c, DriverSettings&, const std::string& v) { c.mVMargin = v; }},
+        {"-url", [](RunSettings&, DriverSettings& s, const std::string& v) { s.urls.push_back(v); }},
+        {"-data", [](RunSettings& r, DriverSettings&, const std::string& v) { r.dataDir = v; }},
+        {"-tmp", [](RunSettings& r, DriverSettings&, const std::string& v) { r.tempDir = trimBlanks(v); }},
+        {"-paperwidth", [](RunSettings& r, DriverSettings&, const std::string& v) { r.paperWidth = v; }},
+        {"-paperheight", [](RunSettings& r, DriverSettings&, const std::string& v) { r.paperHeight = v; }},
+        {"-hmargin", [](RunSettings& r, DriverSettings&, const std::string& v) { r.hMargin = v; }},
+        {"-vmargin", [](RunSettings& r, DriverSettings&, const std::string& v) { r.vMargin = v; }},
         {"-spiderlimit",
-         [](CConv&, DriverSettings& s, const std::string& v) { s.spiderLimit = leading_integer(v); }},
+         [](RunSettings&, DriverSettings& s, const std::string& v) { s.spiderLimit = leading_integer(v); }},
     };
     return options;
 }
 
 const std::map<std::string, FlagOption>& flag_options() {
     static const std::map<std::string, FlagOption> options = {
-        {"-", [](CConv&, DriverSettings& s) { s.fetchMode = true; }},
-        {"-nostyles", [](CConv& c, DriverSettings&) { c.mStyles = false; }},
-        {"-notables", [](CConv& c, DriverSettings&) { c.mTables = false; }},
-        {"-inlinetables", [](CConv& c, DriverSettings&) { c.mInlineTables = true; }},
-        {"-nospider", [](CConv&, DriverSettings& s) { s.noSpider = true; }},
-        {"-noimages", [](CConv& c, DriverSettings&) { c.mImages = false; }},
-        {"-nohyperlinks", [](CConv& c, DriverSettings&) { c.mHyperlinks = false; }},
-        {"-allowfilefetch", [](CConv& c, DriverSettings&) { c.mAllowFileFetch = true; }},
-        {"-nowhitecolortables", [](CConv& c, DriverSettings&) { c.mWhiteColorTables = false; }},
+        {"-", [](RunSettings&, DriverSettings& s) { s.fetchMode = true; }},
+        {"-nostyles", [](RunSettings& r, DriverSettings&) { r.styles = false; }},
+        {"-notables", [](RunSettings& r, DriverSettings&) { r.tables = false; }},
+        {"-inlinetables", [](RunSettings& r, DriverSettings&) { r.inlineTables = true; }},
+        {"-nospider", [](RunSettings&, DriverSettings& s) { s.noSpider = true; }},
+        {"-noimages", [](RunSettings& r, DriverSettings&) { r.images = false; }},
+        {"-nohyperlinks", [](RunSettings& r, DriverSettings&) { r.hyperlinks = false; }},
+        {"-allowfilefetch", [](RunSettings& r, DriverSettings&) { r.allowFileFetch = true; }},
+        {"-nowhitecolortables", [](RunSettings& r, DriverSettings&) { r.whiteColorTables = false; }},
     };
     return options;
 }
@@ -87,7 +75,7 @@ void print_usage(std::ostream& out) {
     for (const char* line : kUsage) out << line << '\n';
 }
 
-OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
+OptionsOutcome read_options(const std::vector<std::string>& args, RunSettings& run,
                             DriverSettings& settings, std::ostream& out) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -100,9 +88,9 @@ OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
             return OptionsOutcome::Exit;
         }
         if (auto flag = flag_options().find(arg); flag != flag_options().end()) {
-            flag->second(conv, settings);
+            flag->second(run, settings);
         } else if (auto option = value_options().find(arg); option != value_options().end()) {
-            if (i + 1 < args.size()) option->second(conv, settings, args[++i]);
+            if (i + 1 < args.size()) option->second(run, settings, args[++i]);
         } else {
             diagnostics::unknownOption(arg);
         }

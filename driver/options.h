@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-class CConv;
+#include "converter/RunSettings.h"
 
 struct DriverSettings {
     bool fetchMode = false;  // the lone "-": fetch the first page from the -url address
     bool noSpider = false;
     long long spiderLimit = -1;  // further pages that may be fetched; negative: no limit
-    std::string url;             // the -url value as given
+    std::vector<std::string> urls;  // the -url values as given, in order
 };
 
 enum class OptionsOutcome { Run, Exit };
@@ -20,7 +20,7 @@ enum class OptionsOutcome { Run, Exit };
 // Reads the arguments (without the program name) from left to right. -h,
 // -help and -v print their text on out and give Exit; unknown arguments are
 // reported and skipped.
-OptionsOutcome read_options(const std::vector<std::string>& args, CConv& conv,
+OptionsOutcome read_options(const std::vector<std::string>& args, RunSettings& run,
                             DriverSettings& settings, std::ostream& out);
 
 void print_usage(std::ostream& out);

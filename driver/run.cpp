@@ -25,26 +25,24 @@ FILE* page_input(const FetchPipe& page) {
 
 // Fetches a page after the local-file rule; the URL is one argument of the helper.
 FetchPipe fetch_page(const CConv& conv, const std::string& url) {
-    return start_page_fetch(apply_local_file_rule(url, conv.mAllowFileFetch));
+    return start_page_fetch(apply_local_file_rule(url, conv.settings().allowFileFetch));
 }
 
-void set_base(CConv& conv, const std::string& url) {
-    SplitUrl parts = split_url(url);
-    conv.mBasePrefix = parts.prefix;
-    conv.mBaseDirectory = parts.directory;
-    conv.mBaseFile = parts.file;
-}
-
-void end_body_if_started(CConv& conv) {
-    if (!conv.mBodyStarted) return;
-    conv.endBody();
-    conv.mBodyStarted = false;
+// Each -url names the first page: its address is the base, and it enters
+// the spider table as processed.
+void enter_first_page_urls(CConv& conv, const DriverSettings& settings) {
+    for (const std::string& url : settings.urls) {
+        SplitUrl parts = split_url(url);
+        std::string name = conv.mSpiderTable.spider_name(parts.prefix + parts.directory + parts.file, "", true);
+        conv.page().setFirstPage(url, name);
+    }
 }
 
 FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
     FetchPipe page;
     if (settings.fetchMode) {
-        std::string url = apply_local_file_rule(settings.url, conv.mAllowFileFetch);
+        std::string firstUrl = settings.urls.empty() ? "" : settings.urls.back();
+        std::string url = apply_local_file_rule(firstUrl, conv.settings().allowFileFetch);
         diagnostics::fetching(display_url(url));
         page = start_page_fetch(url);
         reader.restart(page_input(page));
@@ -59,17 +57,15 @@ FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupRea
 void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPipe& page) {
     for (;;) {
         reader.parseAll();
-        end_body_if_started(conv);
+        conv.endBodyIfStarted();
         if (settings.spiderLimit == 0 || settings.noSpider) return;
         conv.mSpiderTable.list_spider_table(conv.writer());
         auto [url, name] = conv.mSpiderTable.next_page();
         if (!url.empty() && !name.empty()) {
-            set_base(conv, url);
-            conv.mPageLabel = name;
+            conv.page().setContinuationPage(url, name);
             diagnostics::fetching(display_url(url));
             close_fetch_pipe(page);
             page = fetch_page(conv, url);
-            conv.mContinuationPage = true;
             reader.restart(page_input(page));
         }
         if (settings.spiderLimit > 0) --settings.spiderLimit;
@@ -87,14 +83,16 @@ int run_converter(int argc, char** argv) {
     // A closed pipe on standard output is reported like any failed write.
     std::signal(SIGPIPE, SIG_IGN);
     std::cout.rdbuf(standardOutput);
-    CConv conv(std::cout);
-    MarkupReader reader(conv);
+    RunSettings runSettings;
     DriverSettings settings;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (read_options(args, conv, settings, std::cout) == OptionsOutcome::Exit) {
+    if (read_options(args, runSettings, settings, std::cout) == OptionsOutcome::Exit) {
         std::cout.flush();
         return 0;
     }
+    CConv conv(std::cout, runSettings);
+    MarkupReader reader(conv);
+    enter_first_page_urls(conv, settings);
     if (!conv.openTableDimFile()) {
         diagnostics::couldNotOpenTableDimFile();
         return -1;
@@ -102,9 +100,9 @@ int run_converter(int argc, char** argv) {
     FetchPipe page = open_first_page(conv, settings, reader);
     spider(conv, settings, reader, page);
 
-    conv.mContinuationPage = false;
-    end_body_if_started(conv);
-    if (!conv.mContinuationPage) conv.ensureDocumentStarted();
+    conv.page().endContinuation();
+    conv.endBodyIfStarted();
+    conv.ensureDocumentStarted();
     conv.flushText();
     conv.endDocument();
     conv.closeTableDimFile();

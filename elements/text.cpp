@@ -318,7 +318,7 @@ void CConv::close_links(const std::string& barrier, int count) {
         if (link == AttributeStack.rend() || link->tag != "a") return;
         bool hadTarget = link->attributes.count("href") != 0;
         AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mHyperlinks) write('}');
+        if (hadTarget && mSettings.hyperlinks) write('}');
     }
 }
 

@@ -103,43 +103,32 @@ void MarkupReader::reportError(const char* message) {
 
 // ***  Document structure  ***
 
-void MarkupReader::startBodyIfNeeded() {
-    if (!mConv.mBodyStarted) mConv.startBody();
-}
-
 void MarkupReader::htmlStart() {
-    startBodyIfNeeded();
+    mConv.startBodyIfNeeded();
     mScan.dropText = false;
 }
 
 void MarkupReader::htmlEnd() {
     mConv.endBody();
-    mConv.mBodyStarted = false;
 }
 
 void MarkupReader::headStart() {
-    startBodyIfNeeded();
+    mConv.startBodyIfNeeded();
 }
 
 void MarkupReader::endOfDocument() {
-    if (mConv.mBodyStarted) {
-        mConv.endBody();
-        mConv.mBodyStarted = false;
-    }
+    mConv.endBodyIfStarted();
     mScan.dropText = true;
 }
 
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
-    mConv.mTitle = title->text.c_str();
+    mConv.page().setTitle(title->text.c_str());
 }
 
 // ***  Elements and text  ***
 
 void MarkupReader::startTag(const std::string& name) {
-    if (!mConv.mBodyStarted) {
-        mConv.startBody();
-        mScan.dropText = false;
-    }
+    if (mConv.startBodyIfNeeded()) mScan.dropText = false;
     if (mConv.mParagraphEndTags.count(name)) mConv.closeParagraph();
     mConv.pushFrame(name);
 }

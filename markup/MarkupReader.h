@@ -70,7 +70,6 @@ public:
 private:
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(TokenValue& text);
-    void startBodyIfNeeded();
     void store(const Attribute& attribute);
 
     CConv& mConv;

@@ -117,8 +117,7 @@ TokenValue* white_space(ScanContext& scan, const char* text, int length) {
 }
 
 TokenValue* character_data(ScanContext& scan, const char* text, int length) {
-    if (!scan.conv.mBodyStarted) {
-        scan.conv.startBody();
+    if (scan.conv.startBodyIfNeeded()) {
         scan.dropText = false;
     } else if (scan.dropText) {
         return nullptr;
@@ -173,9 +172,9 @@ void take_href(ScanContext& scan, const char* text, int length, bool doubleQuote
 
 std::string linked_sheet_address(const ScanContext& scan) {
     SplitUrl parts = split_url(scan.href);
-    std::string url = resolve_image_url(scan.conv.mBasePrefix, scan.conv.mBaseDirectory,
+    std::string url = resolve_image_url(scan.conv.page().basePrefix(), scan.conv.page().baseDirectory(),
                                         parts.prefix, parts.directory, parts.file);
-    return apply_local_file_rule(url, scan.conv.mAllowFileFetch);
+    return apply_local_file_rule(url, scan.conv.settings().allowFileFetch);
 }
 
 void report_nested_too_deeply() {

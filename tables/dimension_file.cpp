@@ -8,8 +8,8 @@
 #include <vector>
 
 bool CConv::openTableDimFile() {
-    if (mInlineTables) return true;
-    std::string pattern = (mTempDir + "tabXXXXXXXX").substr(0, 1023);
+    if (mSettings.inlineTables) return true;
+    std::string pattern = (mSettings.tempDir + "tabXXXXXXXX").substr(0, 1023);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -21,5 +21,5 @@ bool CConv::openTableDimFile() {
 }
 
 void CConv::closeTableDimFile() {
-    if (!mInlineTables && mTableDimFile.is_open()) mTableDimFile.close();
+    if (!mSettings.inlineTables && mTableDimFile.is_open()) mTableDimFile.close();
 }

@@ -12,7 +12,14 @@ namespace {
 
 struct FrameFixture : ::testing::Test {
     std::ostringstream out;
-    CConv conv{out};
+    CConv conv{out, inlineTables()};
+
+    // Tables inlined: the preamble names no dimension file.
+    static RunSettings inlineTables() {
+        RunSettings settings;
+        settings.inlineTables = true;
+        return settings;
+    }
 
     std::string take() {
         std::string text = out.str();
@@ -34,10 +41,12 @@ std::string colorFile(const std::string& text) {
 
 // ***  Preamble and page bodies  ***
 
-TEST_F(FrameFixture, PreambleWithDefaults) {
+TEST(FrameTest, PreambleWithDefaults) {
+    std::ostringstream out;
+    CConv conv(out);
     conv.mTableDimFileName = "/var/tmp/tabABCDEFGH.tex";
-    conv.startBody();
-    std::string text = take();
+    conv.startBodyIfNeeded();
+    std::string text = out.str();
     EXPECT_EQ(text.substr(0, text.find("\\definecolor")),
               "\\documentclass[letterpaper]{article}\n"
               "\\usepackage{geometry}\n"
@@ -49,18 +58,20 @@ TEST_F(FrameFixture, PreambleWithDefaults) {
     std::string end = "\\mdseries \\upshape \\fontfamily{ptm}\\selectfont \\fontsize{10}{12}\\selectfont "
                       "\\color{black}\\justify\n{\\justify\n";
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
-    EXPECT_TRUE(conv.mBodyStarted);
+    EXPECT_TRUE(conv.bodyStarted());
 }
 
-TEST_F(FrameFixture, PreambleWithInlineTablesBaseUrlAndSettings) {
-    conv.mInlineTables = true;
-    conv.mBasePrefix = "http://joe:pw@example.com:8080";
-    conv.mDataDir = "/usr/share/hlx/";
-    conv.mPaperWidth = "210mm";
-    conv.mTitle = "A {title} & \\more";
-    conv.mPageLabel = "spider_xxx_0";
-    conv.startBody();
-    std::string text = take();
+TEST(FrameTest, PreambleWithInlineTablesBaseUrlAndSettings) {
+    std::ostringstream out;
+    RunSettings settings;
+    settings.inlineTables = true;
+    settings.dataDir = "/usr/share/hlx/";
+    settings.paperWidth = "210mm";
+    CConv conv(out, settings);
+    conv.page().setFirstPage("http://joe:pw@example.com:8080/", "spider_xxx_0");
+    conv.page().setTitle("A {title} & \\more");
+    conv.startBodyIfNeeded();
+    std::string text = out.str();
     EXPECT_NE(text.find("paperwidth=210mm,"), std::string::npos);
     EXPECT_NE(text.find("\\input{/usr/share/hlx/hlx}\n\\usepackage[dvips,baseurl={http://joe@example.com:8080},"
                         "colorlinks=true]{hyperref}\n"),
@@ -72,11 +83,12 @@ TEST_F(FrameFixture, PreambleWithInlineTablesBaseUrlAndSettings) {
 }
 
 TEST_F(FrameFixture, LaterPagesAreSeparatedAndAnchored) {
-    conv.mPreambleWritten = true;
-    conv.mContinuationPage = true;
-    conv.mTitle = "not written again";
-    conv.mPageLabel = "spider_xxx_3";
-    conv.startBody();
+    conv.startBodyIfNeeded();
+    conv.endBody();
+    take();
+    conv.page().setContinuationPage("http://h/d/p3.html", "spider_xxx_3");
+    conv.page().setTitle("not written again");
+    conv.startBodyIfNeeded();
     EXPECT_EQ(take(), "\n}\\par\\pagebreak[4]\n{\\hypertarget{spider_xxx_3}{}\\justify\n");
     conv.endDocument();
     EXPECT_EQ(take(), "");
@@ -84,7 +96,6 @@ TEST_F(FrameFixture, LaterPagesAreSeparatedAndAnchored) {
 
 // A run whose pages were all empty still writes a complete document.
 TEST_F(FrameFixture, DocumentWithoutAnyBodyGetsItsPreamble) {
-    conv.mInlineTables = true;
     conv.endDocument();
     std::string text = take();
     EXPECT_EQ(text.substr(0, 36), "\\documentclass[letterpaper]{article}");
@@ -92,14 +103,14 @@ TEST_F(FrameFixture, DocumentWithoutAnyBodyGetsItsPreamble) {
 }
 
 TEST_F(FrameFixture, FirstBodyOnALaterPageStillGetsThePreamble) {
-    conv.mInlineTables = true;
-    conv.mContinuationPage = true;
-    conv.startBody();
+    conv.page().setContinuationPage("http://h/d/p1.html", "spider_xxx_1");
+    conv.startBodyIfNeeded();
     EXPECT_EQ(take().substr(0, 36), "\\documentclass[letterpaper]{article}");
 }
 
 TEST_F(FrameFixture, DocumentEndsWithTheListing) {
-    conv.mPreambleWritten = true;
+    conv.startBodyIfNeeded();
+    take();
     conv.endDocument();
     EXPECT_EQ(take(), "\\par}\n\\end{document}\n\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n"
                       "%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n");

@@ -55,11 +55,11 @@ Parsed parse(const std::string& html, const std::vector<std::string>& watched = 
     run.reader.parseAll();
     Parsed parsed;
     parsed.tagsLeft = run.conv.openTags();
-    if (run.conv.mBodyStarted) run.conv.endBody();
+    run.conv.endBodyIfStarted();
     parsed.err = testing::internal::GetCapturedStderr();
     run.conv.flushText();
     parsed.out = bodyOf(run.out.str());
-    parsed.title = run.conv.mTitle;
+    parsed.title = run.conv.page().title();
     parsed.calls = recorder.calls;
     return parsed;
 }

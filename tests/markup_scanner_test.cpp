@@ -35,8 +35,9 @@ std::string describe(int kind, const TokenValue* value) {
 // INT"50"=50. Characters that no rule matched join the page's text; they
 // appear as out"..." where they arrive.
 std::string scan(const std::string& html, bool styles = true) {
-    ReaderRun run;
-    run.conv.mStyles = styles;
+    RunSettings settings;
+    settings.styles = styles;
+    ReaderRun run(settings);
     StringInput input(html);
     run.reader.restart(input.file());
     std::string tokens;

@@ -33,7 +33,8 @@ inline std::string bodyOf(const std::string& out) {
 
 // A converter and a reader over one page, with standard error captured.
 struct ReaderRun {
+    explicit ReaderRun(RunSettings settings = {}) : conv(out, std::move(settings)) {}
     std::ostringstream out;
-    CConv conv{out};
+    CConv conv;
     MarkupReader reader{conv};
 };

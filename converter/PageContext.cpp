@@ -1,0 +1,21 @@
+#include "converter/PageContext.h"
+
+#include "fetching/url.h"
+
+void PageContext::setBase(const std::string& url) {
+    SplitUrl parts = split_url(url);
+    mBasePrefix = parts.prefix;
+    mBaseDirectory = parts.directory;
+    mBaseFile = parts.file;
+}
+
+void PageContext::setFirstPage(const std::string& url, const std::string& label) {
+    setBase(url);
+    mLabel = label;
+}
+
+void PageContext::setContinuationPage(const std::string& url, const std::string& label) {
+    setBase(url);
+    mLabel = label;
+    mContinuation = true;
+}
