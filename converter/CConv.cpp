@@ -1,57 +1,55 @@
 #include "converter/CConv.h"
 
+#include "elements/families.h"
+
 #include <iterator>
 
 // ***  Construction  ***
 
 CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(std::move(settings)) {
-    fillTagNameSets();
-    fillFontFamilies();
-    registerHandlers();
+    registerElements(textElements());
+    registerElements(listElements());
+    registerElements(formElements());
+    registerElements(unprintedElements());
     resetStack();
 }
 
-void CConv::fillTagNameSets() {
-    mParagraphEndTags = {"p",   "/p", "hr", "div", "span", "h6", "h5",  "h4",      "h3", "h2",
-                         "h1",  "center", "table", "tr", "td", "/td", "th", "form", "ol", "ul",
-                         "li",  "lh", "dl", "dt", "dd", "pre", "listing", "xmp", "plaintext"};
-    mSpaceSkipTags = {"img", "body", "br",  "hr", "p",   "/p",  "center", "/center", "h1", "h2",
-                      "h3",  "h4",   "h5",  "h6", "address", "blockquote", "ol", "/ol", "ul",
-                      "/ul", "li",   "/li", "lh", "dd",  "dt",  "dl",  "/dd", "/dt", "/dl",
-                      "table", "/table", "tr", "/tr", "td", "/td", "th", "/th"};
-    mSingleTagNames = {
-        "optgroup", "/optgroup", "embed",   "/embed",   "option",  "/option", "param",  "/param",
-        "frame",    "/frame",    "col",     "/col",     "colgroup", "/colgroup", "tbody", "/tbody",
-        "tfoot",    "/tfoot",    "thead",   "/thead",   "nextid",  "base",    "meta",   "area",
-        "isindex",  "basefont",  "/basefont", "input",  "spacer",  "bgsound", "img",    "dd",
-        "/dd",      "dt",        "/dt",     "/li",      "li",      "hr",      "br",     "p",
-        "/p",       "form",      "/form",   "link",     "tr",      "td",      "th",     "/tr",
-        "/td",      "/th",       "b",       "/b",       "strong",  "/strong", "blink",  "/blink",
-        "i",        "/i",        "abbr",    "/abbr",    "cite",    "/cite",   "em",     "/em",
-        "address",  "/address",  "acronym", "/acronym", "code",    "/code",   "var",    "/var",
-        "kbd",      "/kbd",      "tt",      "/tt",      "ins",     "/ins",    "del",    "/del",
-        "strike",   "/strike",   "s",       "/s",       "u",       "/u",      "nobr",   "/nobr",
-        "big",      "/big",      "small",   "/small",   "font",    "/font",   "span",   "/span",
-        "div",      "/div",      "dfn",     "/dfn",     "samp",    "/samp",   "a",      "/a",
-        "lh",       "/lh",       "center",  "/center"};
+void CConv::registerElements(std::span<const ElementSpec> specs) {
+    for (const auto& spec : specs) registerElement(spec);
 }
 
-void CConv::fillFontFamilies() {
-    mFontFamilies = {
-        {"avantgarde", "pag"}, {"avant garde", "pag"}, {"bookman", "pbk"},
-        {"courier", "pcr"}, {"courier new", "pcr"}, {"fixed", "pcr"},
-        {"helvetica", "phv"}, {"arial", "phv"}, {"verdana", "phv"},
-        {"sansserif", "phv"}, {"sans serif", "phv"},
-        {"newcenturyschoolbook", "pnc"}, {"new century schoolbook", "pnc"},
-        {"palatino", "ppl"},
-        {"times", "ptm"}, {"roman", "ptm"}, {"times roman", "ptm"}, {"times new roman", "ptm"},
-        {"zapfchancery", "pzc"}};
+void CConv::registerElement(const ElementSpec& spec) {
+    const std::string name = spec.name;
+    const std::string end = "/" + name;
+    if (spec.startEndsParagraph) mParagraphEndTags.insert(name);
+    if (spec.endEndsParagraph) mParagraphEndTags.insert(end);
+    if (spec.startSkipsSpace) mSpaceSkipTags.insert(name);
+    if (spec.endSkipsSpace) mSpaceSkipTags.insert(end);
+    switch (spec.form) {
+    case TagForm::Paired:
+        if (spec.open) OpenTagHandlers[name] = {spec.open, spec.openText};
+        if (spec.close) CloseTagHandlers[name] = {spec.close, spec.closeText};
+        break;
+    case TagForm::Single:
+        mSingleTagNames.insert(name);
+        if (spec.open) SingleTagHandlers[name] = {spec.open, spec.openText};
+        break;
+    case TagForm::SinglePair:
+        mSingleTagNames.insert(name);
+        mSingleTagNames.insert(end);
+        if (spec.open) SingleTagHandlers[name] = {spec.open, spec.openText};
+        if (spec.close) SingleTagHandlers[end] = {spec.close, spec.closeText};
+        break;
+    }
+    if (spec.restore != Restore::None) {
+        mRestores[name] = spec.restore;
+        mInlineTags.push_back(name);
+    }
+    if (spec.closeGroup) mGroupClosers[name] = spec.closeGroup;
 }
 
-void CConv::registerHandlers() {
-    registerTextHandlers();
-    registerListHandlers();
-    registerFormHandlers();
+Handler writes(const char* markup) {
+    return [markup](CConv& c) { c.write(markup); };
 }
 
 // ***  Element stack  ***
@@ -144,6 +142,10 @@ bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
     return false;
 }
 
+void CConv::popFrame() {
+    if (!AttributeStack.empty()) AttributeStack.pop_back();
+}
+
 std::vector<std::string> CConv::openTags() const {
     std::vector<std::string> tags;
     for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame)
@@ -156,34 +158,45 @@ std::vector<std::string> CConv::openTags() const {
 // Text that arrives in a list before its first item would leave the list
 // without an item: LaTeX takes it only after an empty item label.
 void CConv::startItemForStrayContent() {
-    if (!mListAwaitingItem) return;
-    mListAwaitingItem = false;
+    if (!mLists.awaitingItem()) return;
+    mLists.itemStarted();
     write("\\item[]");
 }
 
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
-    if (mListAwaitingItem && mWriter.pendingTextIsVisible()) startItemForStrayContent();
+    if (mLists.awaitingItem() && mWriter.pendingTextIsVisible()) startItemForStrayContent();
     mWriter.writePendingText();
     return true;
 }
 
+void CConv::runHandler(const TagHandler& handler) {
+    switch (handler.pending) {
+    case PendingText::Flush: flushText(); break;
+    case PendingText::FlushLine:
+        if (flushText()) write('\n');
+        break;
+    case PendingText::Keep: break;
+    case PendingText::Drop: mWriter.discardPendingText(); break;
+    }
+    handler.run(*this);
+}
+
+// A tag without a handler writes the pending text; a single tag's frame
+// goes at once, a paired element's at its end tag.
 void CConv::dispatchSingle(const std::string& tag) {
-    auto found = SingleTagHandlers.find(tag);
-    if (found != SingleTagHandlers.end()) return found->second(*this);
+    if (auto found = SingleTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
-    if (!AttributeStack.empty()) AttributeStack.pop_back();
+    popFrame();
 }
 
 void CConv::dispatchOpen(const std::string& tag) {
-    auto found = OpenTagHandlers.find(tag);
-    if (found != OpenTagHandlers.end()) return found->second(*this);
+    if (auto found = OpenTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
 }
 
 void CConv::dispatchClose(const std::string& tag) {
-    auto found = CloseTagHandlers.find(tag);
-    if (found != CloseTagHandlers.end()) return found->second(*this);
+    if (auto found = CloseTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
-    if (!AttributeStack.empty()) AttributeStack.pop_back();
+    popFrame();
 }

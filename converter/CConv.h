@@ -4,14 +4,22 @@
 // over character data); handlers found by tag name write LaTeX.
 //
 // Two output channels keep document order between them: escaped character
-// data collects in the writer's pending text, markup goes straight out.
-// Every handler therefore starts with flushText().
+// data collects in the writer's pending text, markup goes straight out. The
+// dispatch writes the pending text before a handler runs, unless the
+// element's row says otherwise.
+//
+// The state lives in parts: the writer, the run settings, the page context,
+// the list state, the spider table and the style rules; the element stack
+// with its formatting properties, the colour table and the values last
+// written are the converter's own.
 
+#include "converter/ElementSpec.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
 #include "converter/RunSettings.h"
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
+#include "elements/ListState.h"
 #include "fetching/SpiderTable.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
@@ -19,10 +27,10 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,25 +42,35 @@ struct RgbColor {
 
 class CConv {
 public:
-    // Handlers take only the converter; a member function such as
-    // &CConv::closeParagraph serves as one.
-    using Handler = std::function<void(CConv&)>;
-    using HandlerMap = TagTable<Handler>;
-    using NameSet = TagNameSet;
-
     explicit CConv(std::ostream& out = std::cout, RunSettings settings = {});
     CConv(const CConv&) = delete;
     CConv& operator=(const CConv&) = delete;
 
+    // ***  Parts  ***
     LatexWriter& writer() { return mWriter; }
     const RunSettings& settings() const { return mSettings; }
     PageContext& page() { return mPage; }
     const PageContext& page() const { return mPage; }
+    ListState& lists() { return mLists; }
+    const ListState& lists() const { return mLists; }
+    SpiderTable& spiderTable() { return mSpiderTable; }
+    StyleEntry& styleRoot() { return mStyleRoot; }
+    const StyleEntry& styleRoot() const { return mStyleRoot; }
+
     // Markup, written as it stands.
     void write(std::string_view text) { mWriter.write(text); }
     void write(char c) { mWriter.write(c); }
     void writeInteger(long long value) { mWriter.writeInteger(value); }
     void writeNumber(double value) { mWriter.writeNumber(value); }
+
+    // ***  Elements  ***
+    void registerElements(std::span<const ElementSpec> specs);
+    void registerElement(const ElementSpec& spec);
+    // What the scanner and the grammar ask of a tag name as they read it
+    // ("b", "/b").
+    bool isSingleTag(std::string_view name) const { return mSingleTagNames.count(name) != 0; }
+    bool endsParagraph(std::string_view name) const { return mParagraphEndTags.count(name) != 0; }
+    bool skipsSpaceAfter(std::string_view name) const { return mSpaceSkipTags.count(name) != 0; }
 
     // ***  Element stack and dispatch  ***
     void pushFrame(const std::string& tag);
@@ -61,8 +79,12 @@ public:
     void dispatchOpen(const std::string& tag);
     void dispatchClose(const std::string& tag);
 
-    bool flushText();
-    void startItemForStrayContent();
+    // The open elements, bottom (the base frame) first.
+    const std::vector<TagFrame>& frames() const { return AttributeStack; }
+    // Tag names of the open elements, top first (for reports and tests).
+    std::vector<std::string> openTags() const;
+    void popFrame();
+    bool removeFrame(const std::string& tag, const std::string& stopper);
     bool getAttribute(const std::string& name, Attribute& out) const;
     bool findProperty(const std::string& key, Attribute& out) const;
     // The value findProperty would copy, or null; valid until the stack changes.
@@ -71,12 +93,13 @@ public:
     void setProperty(const std::string& key, AttributeType at, const std::string& text);
     void setProperty(const std::string& key, AttributeType at, const std::string& text, double value);
     void setProperty(const std::string& key, AttributeType at, int32_t value, const std::string& text);
-    bool removeFrame(const std::string& tag, const std::string& stopper);
-    void resetStack();
 
-    // ***  Text emission  ***
+    // ***  Text  ***
     void _filter_text(const char* text);
     void _filter_text(const char* text, size_t length);
+    bool flushText();
+    bool isPreformatted() const { return mPreformatted; }
+    void setPreformatted(bool preformatted) { mPreformatted = preformatted; }
 
     // ***  Document frame  ***
     // The start-of-body hook: the first start tag or character data of a
@@ -86,16 +109,17 @@ public:
     // Ends the page body: what is left open is closed and reported.
     void endBody();
     void endBodyIfStarted();
-    void endDocument();
     // A run whose pages never started a body still needs the preamble and a
     // body group before anything else is written.
     void ensureDocumentStarted();
-    // Reads the first colour name file of the list that opens into mColors,
-    // writing a colour definition for each colour.
+    void endDocument();
+    // Reads the first colour name file of the list that opens into the
+    // colour table, writing a colour definition for each colour.
     void readColorTable(const std::vector<std::string>& paths);
     void setLinkColor(const std::string& value);
     // "[rgb]{r,g,b}", "{name}" or "" for a colour value as written in a page.
     std::string colorSpec(const std::string& value) const;
+    bool knowsColor(const std::string& name) const { return mColors.count(name) != 0; }
 
     // ***  Formatting state  ***
     void writeSeries(std::string_view name, bool force);
@@ -110,76 +134,34 @@ public:
     void emitColor();
     bool emitAlign();
     bool emitAlignDefault(const std::string& word, bool force);
-    void noteAlignment();
     bool applyFormatting();
+    // The font size ladder, positions 0 to 9, in points.
+    static double fontSize(int position);
     int sizePosition() const;
     void stepSize(int steps);
     void setSizePosition(int position);
     void setSizePoints(double points);
     void addSizePoints(double points);
     void applyFontSizeValue(const std::string& value);
+    // The values last written, for tests: "" or 0 before the first write.
+    const std::string& lastFamily() const { return mLastFamily; }
+    double lastSize() const { return mLastSize; }
+
+    // ***  Closing elements  ***
     void closeElements(const std::string& tag, const std::string& stopper, int count);
     void closeAllInline(const std::string& stopper);
-
-    // ***  Element handlers: text and block markup  ***
+    // Ends an open implicit paragraph, as a block element's start tag does.
     void closeParagraph();
     void close_links(const std::string& barrier, int count);
-    void openParagraph();
-    void closeParagraphTag();
-    void lineBreak();
-    void horizontalRule();
-    void openCenter();
-    void openDivision();
-    void closeDivision();
-    void openSpan();
-    void closeSingle(const std::string& tag);
-    void openBlockquote();
-    void closeBlockquote();
-    void openMulticol();
-    void closeMulticol();
-    void openHeading(int level);
-    void closeHeading(int level);
-    void applySizeAttribute();
-    void openBaseFont();
-    void closeBaseFont();
-    void openFont();
-    void openBigOrSmall(int steps);
-    void openBold();
-    void openItalic();
-    void openTypewriter();
-    void openPreformatted();
-    void closePreformatted(const std::string& tag);
-    void openBody();
-    void closeBody();
 
-    // ***  Element handlers: lists  ***
-    void openUnorderedList();
-    void closeUnorderedList();
-    void openOrderedList();
-    void closeOrderedList();
-    void listItem();
-    void openDefinitionList();
-    void closeDefinitionList();
-    void definitionTerm();
-    void definitionDescription();
-
-    // ***  Element handlers: form controls  ***
-    void formInput();
-    void optionMark();
-    void openButton();
-    void closeButton();
-    void openTextArea();
-    void closeTextArea();
-    void openSelect();
-    void closeSelect();
-
-    // ***  Style application  ***
-    // Copies the properties of the best matching style rule onto the top frame.
-    void apply_style_rules();
+    // ***  Style rules and their application  ***
+    void add_style_rule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
     // Best score and properties of the entries for the frames from
     // AttributeStack[startFrame] down to the bottom; -1000000 when none matches.
     int match_style_rules(size_t startFrame, const std::vector<StyleEntry>& entries,
                           std::map<std::string, Attribute>& properties) const;
+    // Copies the properties of the best matching style rule onto the top frame.
+    void apply_style_rules();
     // Turns the style properties of the top frame into formatting properties.
     void apply_style_properties();
     // The family code of a font face list ("Arial, Helvetica"), "ptm" when no name is known.
@@ -188,63 +170,25 @@ public:
     // ***  Table dimension file  ***
     bool openTableDimFile();
     void closeTableDimFile();
-
-    // ***  Style rules  ***
-    void add_style_rule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
-
-    // Text of the top frame's tag names, top first (for reports and tests).
-    std::vector<std::string> openTags() const;
-
-    // ***  State  ***
-    NameSet mParagraphEndTags;
-    NameSet mSpaceSkipTags;
-    std::vector<TagFrame> AttributeStack;  // top of the stack is the back
-    HandlerMap SingleTagHandlers;
-    HandlerMap OpenTagHandlers;
-    HandlerMap CloseTagHandlers;
-    NameSet mSingleTagNames;
-    bool mPreformatted = false;
-    bool mListAwaitingItem = false;
-    unsigned mEnumDepth = 0;
-    std::vector<std::string> mDefListStack;
-    std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
-    std::map<std::string, std::string> mFontFamilies;
-    std::unordered_map<std::string, RgbColor> mColors;
-    // Colour specifications already worked out, by colour value; emptied
-    // whenever mColors changes.
-    mutable std::unordered_map<std::string, std::string> mColorSpecs;
-    SpiderTable mSpiderTable;
-    std::string mLastAlign;
-    std::string mLastColor;
-    std::string mLastSeries;
-    std::string mLastShape;
-    std::string mLastFamily;
-    double mLastSize = 0;
-    std::ofstream mTableDimFile;
-    std::string mTableDimFileName;
-    uint64_t mTableCounter = 0;
-    StyleEntry mStyleRoot;
-
-    // What closes the TeX group an element left open when its end never
-    // came, by tag name; written at the end of the page body.
-    HandlerMap mGroupClosers;
-
-    // Whether the preamble has been written: a run writes it once, before
-    // the first page body, even when the first page turned out empty.
-    bool mPreambleWritten = false;
-
+    const std::string& tableDimFileName() const { return mTableDimFileName; }
 
 private:
-    void fillTagNameSets();
-    void fillFontFamilies();
-    void registerHandlers();
-    void registerTextHandlers();
-    void registerListHandlers();
-    void registerFormHandlers();
-    void startBody();
+    // How a tag is handled: the handler and what pending text becomes first.
+    struct TagHandler {
+        Handler run;
+        PendingText pending = PendingText::Flush;
+    };
+    using HandlerMap = TagTable<TagHandler>;
+
+    void runHandler(const TagHandler& handler);
+    // Text that arrives in a list before its first item needs an item.
+    void startItemForStrayContent();
     void pushBaseFrame();
+    void resetStack();
+    void startBody();
     void reportLeftoverFrames() const;
     void closeLeftoverGroups(const std::string& barrier);
+    void closeLeftoverDefinitionLists();
     void writePreamble();
     void writePageSeparator();
     void writeBodyOpening();
@@ -261,5 +205,45 @@ private:
     LatexWriter mWriter;
     const RunSettings mSettings;
     PageContext mPage;
+    ListState mLists;
+    SpiderTable mSpiderTable;
+    StyleEntry mStyleRoot;
+
+    // Elements: tag name sets and handlers, built from the families' rows.
+    TagNameSet mParagraphEndTags;
+    TagNameSet mSpaceSkipTags;
+    TagNameSet mSingleTagNames;
+    HandlerMap SingleTagHandlers;
+    HandlerMap OpenTagHandlers;
+    HandlerMap CloseTagHandlers;
+    TagTable<Restore> mRestores;
+    // The elements with a restore, in the order closing all of them takes.
+    std::vector<std::string> mInlineTags;
+    // What closes the TeX group an element left open when its end never
+    // came, by tag name; written at the end of the page body.
+    TagTable<Handler> mGroupClosers;
+
+    std::vector<TagFrame> AttributeStack;  // top of the stack is the back
+    bool mPreformatted = false;
     bool mBodyStarted = false;
+    // Whether the preamble has been written: a run writes it once, before
+    // the first page body, even when the first page turned out empty.
+    bool mPreambleWritten = false;
+
+    // Colours by name, and colour specifications already worked out, by
+    // colour value; the latter is emptied whenever the former changes.
+    std::unordered_map<std::string, RgbColor> mColors;
+    mutable std::unordered_map<std::string, std::string> mColorSpecs;
+
+    // What was written last: a formatting command is written again only
+    // when its value changes.
+    std::string mLastAlign;
+    std::string mLastColor;
+    std::string mLastSeries;
+    std::string mLastShape;
+    std::string mLastFamily;
+    double mLastSize = 0;
+
+    std::ofstream mTableDimFile;
+    std::string mTableDimFileName;
 };

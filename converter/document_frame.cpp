@@ -89,18 +89,9 @@ void CConv::writeBodyOpening() {
 
 void CConv::endBody() {
     flushText();
-    while (!mDefListStack.empty()) {
-        auto closeList = CloseTagHandlers.find("dl");
-        if (closeList == CloseTagHandlers.end()) {
-            mDefListStack.clear();
-            break;
-        }
-        closeLeftoverGroups("dl");  // what is open inside the list ends before it
-        closeList->second(*this);
-    }
+    closeLeftoverDefinitionLists();
     closeParagraph();
-    auto closeBaseFont = SingleTagHandlers.find("/basefont");
-    if (closeBaseFont != SingleTagHandlers.end()) closeBaseFont->second(*this);
+    if (auto closeBaseFont = SingleTagHandlers.find("/basefont")) closeBaseFont->second.run(*this);
     removeFrame("body", "");
     removeFrame("", "");
     if (!AttributeStack.empty()) {
@@ -109,8 +100,17 @@ void CConv::endBody() {
     }
     resetStack();
     mPreformatted = false;
-    mEnumDepth = 0;
+    mLists.resetDepth();
     mBodyStarted = false;
+}
+
+// What is open inside a definition list ends before the list.
+void CConv::closeLeftoverDefinitionLists() {
+    auto closeList = CloseTagHandlers.find("dl");
+    while (closeList && mLists.inDefinitionList()) {
+        closeLeftoverGroups("dl");
+        closeList->second.run(*this);
+    }
 }
 
 void CConv::endBodyIfStarted() {

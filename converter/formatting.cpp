@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -72,7 +73,7 @@ void CConv::writeColor(std::string_view color, bool force) {
 }
 
 bool CConv::writeAlign(std::string_view name, bool force) {
-    if (mListAwaitingItem && (force || name != mLastAlign)) startItemForStrayContent();
+    if (mLists.awaitingItem() && (force || name != mLastAlign)) startItemForStrayContent();
     if (!changes(mLastAlign, name, force)) return false;
     write('\\');
     write(name);
@@ -138,10 +139,6 @@ bool CConv::emitAlignDefault(const std::string& word, bool force) {
     return emitAlignDefault(nearestProperty(kAlignKey), word, force);
 }
 
-void CConv::noteAlignment() {
-    if (const Attribute* align = nearestProperty(kAlignKey)) mLastAlign.assign(alignKeyword(align->text()));
-}
-
 // All six properties in one walk down the stack.
 bool CConv::applyFormatting() {
     const Attribute* found[6] = {};
@@ -168,6 +165,16 @@ bool CConv::applyFormatting() {
 
 // ***  Font size ladder  ***
 
+namespace {
+
+const std::array<double, 10> kFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
+
+}  // namespace
+
+double CConv::fontSize(int position) {
+    return kFontSizes[static_cast<size_t>(std::clamp(position, 0, 9))];
+}
+
 double CConv::currentSize() const {
     const Attribute* size = nearestProperty(kSizeKey);
     return size ? size->doubleValue() : 10;
@@ -177,18 +184,18 @@ double CConv::currentSize() const {
 // above the whole ladder counts as the middle position 4.
 int CConv::sizePosition() const {
     double size = currentSize();
-    auto found = std::find_if(mFontSizes.begin(), mFontSizes.end(), [size](double s) { return s >= size; });
-    if (found == mFontSizes.end()) return 4;
-    return static_cast<int>(found - mFontSizes.begin());
+    auto found = std::find_if(kFontSizes.begin(), kFontSizes.end(), [size](double s) { return s >= size; });
+    if (found == kFontSizes.end()) return 4;
+    return static_cast<int>(found - kFontSizes.begin());
 }
 
 void CConv::stepSize(int steps) {
-    setSizePoints(mFontSizes[std::clamp(sizePosition() + steps, 0, 9)]);
+    setSizePoints(fontSize(sizePosition() + steps));
 }
 
 void CConv::setSizePosition(int position) {
     flushText();
-    setSizePoints(mFontSizes[std::clamp(position, 0, 9)]);
+    setSizePoints(fontSize(position));
     emitSize();
 }
 
@@ -208,7 +215,7 @@ void CConv::applyFontSizeValue(const std::string& value) {
         {"large", 5}, {"x-large", 6}, {"xx-large", 7}}};
     std::string text = lowerCase(trimBlanks(value));
     for (const auto& [keyword, position] : kKeywords)
-        if (text == keyword) return setSizePoints(mFontSizes[position]);
+        if (text == keyword) return setSizePoints(fontSize(position));
     if (text == "larger") return stepSize(1);
     if (text == "smaller") return stepSize(-1);
     if (text.empty()) return;
@@ -235,25 +242,10 @@ void CConv::closeElements(const std::string& tag, const std::string& stopper, in
 
 // Writes what the enclosing state needs once frames of the tag are gone.
 void CConv::restoreAfterClosing(const std::string& tag, int removed) {
-    enum class Restore { Size, Series, Shape, Family, Group, Formatting, Division, Center };
-    static const TagTable<Restore> kRestores = [] {
-        const std::pair<const char*, Restore> restores[] = {
-            {"big", Restore::Size},          {"small", Restore::Size},       {"b", Restore::Series},
-            {"strong", Restore::Series},     {"blink", Restore::Series},     {"i", Restore::Shape},
-            {"abbr", Restore::Shape},        {"cite", Restore::Shape},       {"em", Restore::Shape},
-            {"address", Restore::Shape},     {"acronym", Restore::Shape},    {"code", Restore::Family},
-            {"var", Restore::Family},        {"kbd", Restore::Family},       {"tt", Restore::Family},
-            {"ins", Restore::Group},         {"del", Restore::Group},        {"strike", Restore::Group},
-            {"s", Restore::Group},           {"u", Restore::Group},          {"nobr", Restore::Group},
-            {"span", Restore::Formatting},   {"dfn", Restore::Formatting},   {"samp", Restore::Formatting},
-            {"font", Restore::Formatting},   {"div", Restore::Division},     {"center", Restore::Center}};
-        TagTable<Restore> table;
-        for (const auto& [tag, restore] : restores) table[tag] = restore;
-        return table;
-    }();
-    auto found = kRestores.find(tag);
-    if (found == kRestores.end()) return;
+    auto found = mRestores.find(tag);
+    if (!found) return;
     switch (found->second) {
+    case Restore::None: return;
     case Restore::Size: return emitSize();
     case Restore::Series: return emitSeries();
     case Restore::Shape: return emitShape();
@@ -268,10 +260,27 @@ void CConv::restoreAfterClosing(const std::string& tag, int removed) {
     }
 }
 
+void CConv::closeParagraph() {
+    if (flushText()) write('\n');
+    if (removeFrame("p", "")) applyFormatting();
+}
+
+// Closes up to count open links, nearest first, not looking past a frame
+// named as the barrier.
+void CConv::close_links(const std::string& barrier, int count) {
+    flushText();
+    for (int closed = 0; closed < count; ++closed) {
+        auto link = AttributeStack.rbegin();
+        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
+            ++link;
+        if (link == AttributeStack.rend() || link->tag != "a") return;
+        bool hadTarget = link->attributes.count("href") != 0;
+        AttributeStack.erase(std::next(link).base());
+        if (hadTarget && mSettings.hyperlinks) write('}');
+    }
+}
+
+// Closes every element that has a restore, in their table order.
 void CConv::closeAllInline(const std::string& stopper) {
-    static const char* const kInline[] = {
-        "span", "div", "dfn", "samp", "big", "small", "b", "strong", "blink", "i", "abbr", "cite",
-        "em", "address", "acronym", "code", "var", "kbd", "tt", "ins", "del", "strike", "s", "u",
-        "nobr", "font", "center"};
-    for (const char* tag : kInline) closeElements(tag, stopper, 1000);
+    for (const auto& tag : mInlineTags) closeElements(tag, stopper, 1000);
 }

@@ -14,6 +14,6 @@ void CConv::_filter_text(const char* c) {
 // A zero byte ends the text, as it would end a C string.
 void CConv::_filter_text(const char* text, size_t length) {
     using Mode = LatexWriter::TextMode;
-    Mode mode = mPreformatted ? Mode::Preformatted : mListAwaitingItem ? Mode::AwaitingItem : Mode::Normal;
+    Mode mode = mPreformatted ? Mode::Preformatted : mLists.awaitingItem() ? Mode::AwaitingItem : Mode::Normal;
     mWriter.appendText(std::string_view(text, length), mode);
 }

@@ -33,7 +33,7 @@ FetchPipe fetch_page(const CConv& conv, const std::string& url) {
 void enter_first_page_urls(CConv& conv, const DriverSettings& settings) {
     for (const std::string& url : settings.urls) {
         SplitUrl parts = split_url(url);
-        std::string name = conv.mSpiderTable.spider_name(parts.prefix + parts.directory + parts.file, "", true);
+        std::string name = conv.spiderTable().spider_name(parts.prefix + parts.directory + parts.file, "", true);
         conv.page().setFirstPage(url, name);
     }
 }
@@ -59,8 +59,8 @@ void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPi
         reader.parseAll();
         conv.endBodyIfStarted();
         if (settings.spiderLimit == 0 || settings.noSpider) return;
-        conv.mSpiderTable.list_spider_table(conv.writer());
-        auto [url, name] = conv.mSpiderTable.next_page();
+        conv.spiderTable().list_spider_table(conv.writer());
+        auto [url, name] = conv.spiderTable().next_page();
         if (!url.empty() && !name.empty()) {
             conv.page().setContinuationPage(url, name);
             diagnostics::fetching(display_url(url));

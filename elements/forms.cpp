@@ -7,6 +7,8 @@
 // Values written into the macros come from the page: they are escaped as
 // character data is, so that a page cannot run TeX commands through them.
 
+#include "elements/families.h"
+
 #include "converter/CConv.h"
 #include "converter/strings.h"
 
@@ -63,91 +65,71 @@ std::string textAreaLength(const CConv& conv, const char* name, const char* unit
     return std::to_string(std::clamp(count.intValue(), 0, 100)) + unit;
 }
 
-void popTopFrame(CConv& conv) {
-    if (!conv.AttributeStack.empty()) conv.AttributeStack.pop_back();
-}
-
 // The closing brace of a button or text area; written only when the
 // element is open, so that a stray end tag cannot unbalance the document.
-void closeGroup(CConv& conv, const char* tag) {
-    conv.flushText();
-    if (conv.removeFrame(tag, "")) conv.write('}');
+Handler closeGroup(const char* tag) {
+    return [tag](CConv& c) {
+        if (c.removeFrame(tag, "")) c.write('}');
+    };
 }
-
-}  // namespace
 
 // ***  Inputs  ***
 
 // Other types (password, hidden, image, file) and inputs without a type
 // write nothing.
-void CConv::formInput() {
-    flushText();
-    writeInput(*this, lowerCase(trimBlanks(textAttribute(*this, "type"))));
-    popTopFrame(*this);
-}
-
-// option and /option: the text since the last flush is the text of the
-// option before, and is dropped.
-void CConv::optionMark() {
-    mWriter.discardPendingText();
-    popTopFrame(*this);
+void formInput(CConv& c) {
+    writeInput(c, lowerCase(trimBlanks(textAttribute(c, "type"))));
+    c.popFrame();
 }
 
 // ***  Buttons and text areas  ***
 
 // The content follows as ordinary text and elements and becomes the label.
-void CConv::openButton() {
-    flushText();
-    write("\\hlxhtmlforminputbutton{");
-}
-
-void CConv::closeButton() {
-    closeGroup(*this, "button");
+void openButton(CConv& c) {
+    c.write("\\hlxhtmlforminputbutton{");
 }
 
 // rows and cols give the height in ex and the width in em; without them the
 // box takes the natural size of its content. Both are kept to 0 to 100
 // units: the box grows to its content and stays within the line anyway, and
 // a larger count could exceed the largest dimension TeX can hold.
-void CConv::openTextArea() {
-    flushText();
-    std::string height = textAreaLength(*this, "rows", "ex", "\\height");
-    std::string width = textAreaLength(*this, "cols", "em", "\\width");
-    write("\\hlxhtmlformtextarea{");
-    write(height);
-    write("}{");
-    write(width);
-    write("}{");
-}
-
-void CConv::closeTextArea() {
-    closeGroup(*this, "textarea");
+void openTextArea(CConv& c) {
+    std::string height = textAreaLength(c, "rows", "ex", "\\height");
+    std::string width = textAreaLength(c, "cols", "em", "\\width");
+    c.write("\\hlxhtmlformtextarea{");
+    c.write(height);
+    c.write("}{");
+    c.write(width);
+    c.write("}{");
 }
 
 // ***  Selections  ***
 
-void CConv::openSelect() {
-    flushText();
-    write("\\shadowbox{SELECT}");
+void openSelect(CConv& c) {
+    c.write("\\shadowbox{SELECT}");
 }
 
-void CConv::closeSelect() {
-    mWriter.discardPendingText();
-    removeFrame("select", "");
-}
+// ***  The table  ***
 
-// ***  Registration  ***
+using enum TagForm;
+using enum PendingText;
 
-void CConv::registerFormHandlers() {
-    SingleTagHandlers["input"] = &CConv::formInput;
-    SingleTagHandlers["option"] = &CConv::optionMark;
-    SingleTagHandlers["/option"] = &CConv::optionMark;
-    OpenTagHandlers["button"] = &CConv::openButton;
-    CloseTagHandlers["button"] = &CConv::closeButton;
-    OpenTagHandlers["textarea"] = &CConv::openTextArea;
-    CloseTagHandlers["textarea"] = &CConv::closeTextArea;
-    OpenTagHandlers["select"] = &CConv::openSelect;
-    CloseTagHandlers["select"] = &CConv::closeSelect;
-    mGroupClosers["button"] = [](CConv& c) { c.write('}'); };
-    mGroupClosers["textarea"] = [](CConv& c) { c.write('}'); };
+// The texts of a selection's options are dropped: "option" and "/option"
+// each end the text of the option before them.
+const std::vector<ElementSpec> kFormElements = {
+    {.name = "form", .form = SinglePair, .startEndsParagraph = true},
+    {.name = "input", .form = Single, .open = formInput},
+    {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
+     .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},
+    {.name = "optgroup", .form = SinglePair},
+    {.name = "button", .open = openButton, .close = closeGroup("button"), .closeGroup = writes("}")},
+    {.name = "textarea", .open = openTextArea, .close = closeGroup("textarea"), .closeGroup = writes("}")},
+    {.name = "select", .open = openSelect, .close = [](CConv& c) { c.removeFrame("select", ""); },
+     .closeText = Drop},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> formElements() {
+    return kFormElements;
 }

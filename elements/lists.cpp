@@ -1,12 +1,8 @@
 // Lists: unordered lists (ul, dir, menu) become itemize, ordered lists (ol)
 // enumerate with LaTeX's own counters, definition lists (dl) generic list
 // environments with every description (dd) in a nested, indented list.
-//
-// List state on the converter: mEnumDepth, the nesting depth of ordered
-// lists, selects the counter; mDefListStack holds one entry per open
-// definition list, "dl" until its first item, then "dt" or "dd" after each
-// term or description; mListAwaitingItem is set from a list's opening to its
-// first item, and text emission writes plain spaces meanwhile.
+// Their state is the converter's ListState; while a list awaits its first
+// item, text emission writes plain spaces.
 //
 // LaTeX rejects an \item outside any list, a list without items and a list
 // whose first content comes before its first \item. The handlers therefore
@@ -14,12 +10,15 @@
 // give a list an empty-labelled item before a list nested ahead of its
 // first item, and write an end only for a list that is open.
 
+#include "elements/families.h"
+
 #include "converter/CConv.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,18 +38,19 @@ bool isOneOf(const std::string& tag, const auto& names) {
 // Tag of the nearest open element among the names, looking from the frame
 // `skip` frames below the top; empty when none is open.
 std::string nearestOpen(const CConv& conv, const auto& names, size_t skip = 0) {
-    const auto& stack = conv.AttributeStack;
+    const auto& stack = conv.frames();
     for (auto frame = stack.rbegin() + std::min(skip, stack.size()); frame != stack.rend(); ++frame)
         if (isOneOf(frame->tag, names)) return frame->tag;
     return "";
 }
 
 bool hasCounter(const CConv& conv) {
-    return conv.mEnumDepth >= 1 && conv.mEnumDepth <= kCounters.size();
+    unsigned depth = conv.lists().orderedDepth();
+    return depth >= 1 && depth <= kCounters.size();
 }
 
 const char* counterName(const CConv& conv) {
-    return kCounters[conv.mEnumDepth - 1];
+    return kCounters[conv.lists().orderedDepth() - 1];
 }
 
 // The style named by a type attribute ("A", "I", "a", "i", "1", compared
@@ -61,7 +61,7 @@ std::string numberingStyle(const CConv& conv, const std::string& type) {
     if (type == "a") return "alph";
     if (type == "i") return "roman";
     if (type == "1") return "arabic";
-    return kDefaultStyles[conv.mEnumDepth - 1];
+    return kDefaultStyles[conv.lists().orderedDepth() - 1];
 }
 
 // Both write only where a counter exists. The counter is set to one less
@@ -95,23 +95,24 @@ void setStyle(CConv& conv, const std::string& type) {
 // item's text would. The top frame is the nested list's own (or the
 // description's).
 void itemBeforeNestedList(CConv& conv) {
-    if (conv.mListAwaitingItem && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
+    if (conv.lists().awaitingItem() && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
 }
 
+// Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
-    if (conv.flushText()) conv.write('\n');
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
     conv.write("}\n");
 }
 
-// An empty list receives one item, so that its environment is not empty.
+// An empty list receives one item, so that its environment is not empty;
+// text still pending then follows that item.
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     conv.removeFrame("li", "");
     conv.removeFrame("lh", "");
-    if (conv.mListAwaitingItem) conv.write("\\item ");
-    conv.mListAwaitingItem = false;
+    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    conv.lists().itemStarted();
     if (conv.flushText()) conv.write('\n');
     conv.write("\\end{");
     conv.write(name);
@@ -122,15 +123,11 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
 
 // What an unclosed list needs at the end of a page; its frame stays.
 void closeLeftoverList(CConv& conv, const char* name) {
-    if (conv.mListAwaitingItem) conv.write("\\item ");
-    conv.mListAwaitingItem = false;
+    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    conv.lists().itemStarted();
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
-}
-
-void leaveOrderedList(CConv& conv) {
-    if (conv.mEnumDepth > 0) --conv.mEnumDepth;
 }
 
 // ***  Definition lists  ***
@@ -140,8 +137,8 @@ void leaveOrderedList(CConv& conv) {
 // description inside a list nested in a description leaves the description
 // open around that list.
 std::string openDefinition(const CConv& conv) {
-    if (conv.mDefListStack.empty() || nearestOpen(conv, kListTags) != "dl") return "";
-    return conv.mDefListStack.back();
+    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kListTags) != "dl") return "";
+    return conv.lists().definitionState();
 }
 
 // Ends the pending term or description of the innermost definition list.
@@ -159,136 +156,148 @@ void writeDefinitionListEnd(CConv& conv, const std::string& state) {
 }
 
 void closeLeftoverDefinitionList(CConv& conv) {
-    if (conv.mDefListStack.empty()) return;
-    writeDefinitionListEnd(conv, conv.mDefListStack.back());
-    conv.mDefListStack.pop_back();
-    conv.mListAwaitingItem = false;
+    if (!conv.lists().inDefinitionList()) return;
+    writeDefinitionListEnd(conv, conv.lists().definitionState());
+    conv.lists().leaveDefinitionList();
+    conv.lists().itemStarted();
 }
-
-}  // namespace
 
 // ***  Unordered lists  ***
 
-void CConv::openUnorderedList() {
-    beginEnvironment(*this, "itemize");
-    write("\\setlength{\\itemsep}{0pt} ");
-    mListAwaitingItem = true;
+void openUnorderedList(CConv& c) {
+    beginEnvironment(c, "itemize");
+    c.write("\\setlength{\\itemsep}{0pt} ");
+    c.lists().expectItem();
 }
 
 // </ul>, </dir> and </menu> close the innermost open list of the three.
-void CConv::closeUnorderedList() {
-    std::string tag = nearestOpen(*this, kUnorderedTags);
+void closeUnorderedList(CConv& c) {
+    std::string tag = nearestOpen(c, kUnorderedTags);
     if (tag.empty()) {
-        flushText();
+        c.flushText();
         return;
     }
-    endEnvironment(*this, "itemize", tag);
+    endEnvironment(c, "itemize", tag);
 }
 
 // ***  Ordered lists  ***
 
 // Counter and style lines are written at depths 1 to 4 only.
-void CConv::openOrderedList() {
-    beginEnvironment(*this, "enumerate");
-    mListAwaitingItem = true;
-    ++mEnumDepth;
-    write("\\setlength{\\itemsep}{0pt} ");
+void openOrderedList(CConv& c) {
+    beginEnvironment(c, "enumerate");
+    c.lists().expectItem();
+    c.lists().enterOrderedList();
+    c.write("\\setlength{\\itemsep}{0pt} ");
     Attribute start, type;
-    setCounter(*this, getAttribute("start", start) ? start.intValue() : 1);
-    setStyle(*this, getAttribute("type", type) ? type.text() : "");
+    setCounter(c, c.getAttribute("start", start) ? start.intValue() : 1);
+    setStyle(c, c.getAttribute("type", type) ? type.text() : "");
 }
 
-void CConv::closeOrderedList() {
-    if (nearestOpen(*this, kOrderedTags).empty()) {
-        flushText();
+void closeOrderedList(CConv& c) {
+    if (nearestOpen(c, kOrderedTags).empty()) {
+        c.flushText();
         return;
     }
-    endEnvironment(*this, "enumerate", "ol");
-    leaveOrderedList(*this);
+    endEnvironment(c, "enumerate", "ol");
+    c.lists().leaveOrderedList();
 }
 
 // ***  List items  ***
 
 // li and lh: the item's own frame is the top frame, and goes at once.
 // Outside every list an item writes nothing.
-void CConv::listItem() {
-    flushText();
-    if (!nearestOpen(*this, kListTags).empty()) {
+void listItem(CConv& c) {
+    if (!nearestOpen(c, kListTags).empty()) {
         Attribute type, value;
-        if (getAttribute("type", type)) setStyle(*this, type.text());
-        if (getAttribute("value", value)) setCounter(*this, value.intValue());
-        write("\\item ");
+        if (c.getAttribute("type", type)) setStyle(c, type.text());
+        if (c.getAttribute("value", value)) setCounter(c, value.intValue());
+        c.write("\\item ");
     }
-    if (!AttributeStack.empty()) AttributeStack.pop_back();
-    mListAwaitingItem = false;
+    c.popFrame();
+    c.lists().itemStarted();
 }
 
 // ***  Definition lists  ***
 
-void CConv::openDefinitionList() {
-    flushText();
-    itemBeforeNestedList(*this);
-    mDefListStack.push_back("dl");
-    mListAwaitingItem = true;
-    write("\\begin{list}{}{\\setlength{\\parsep}{0pt}\\setlength{\\leftmargin}{\\leftskip}}\n");
+void openDefinitionList(CConv& c) {
+    itemBeforeNestedList(c);
+    c.lists().enterDefinitionList();
+    c.lists().expectItem();
+    c.write("\\begin{list}{}{\\setlength{\\parsep}{0pt}\\setlength{\\leftmargin}{\\leftskip}}\n");
 }
 
 // A term stays open, with its frame, until the next item or the list's end.
-void CConv::definitionTerm() {
-    flushText();
-    std::string state = openDefinition(*this);
+void definitionTerm(CConv& c) {
+    std::string state = openDefinition(c);
     if (state.empty()) return;
-    endDefinitionItem(*this, state);
-    mDefListStack.back() = "dt";
-    write("\\item ");
-    mListAwaitingItem = false;
+    endDefinitionItem(c, state);
+    c.lists().setDefinitionState("dt");
+    c.write("\\item ");
+    c.lists().itemStarted();
 }
 
 // A description is a nested list of one item, open until the next item or
 // the list's end.
-void CConv::definitionDescription() {
-    flushText();
-    std::string state = openDefinition(*this);
+void definitionDescription(CConv& c) {
+    std::string state = openDefinition(c);
     if (state.empty()) return;
-    endDefinitionItem(*this, state);
-    mDefListStack.back() = "dd";
-    itemBeforeNestedList(*this);
-    write("\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
-    mListAwaitingItem = false;
+    endDefinitionItem(c, state);
+    c.lists().setDefinitionState("dd");
+    itemBeforeNestedList(c);
+    c.write("\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
+    c.lists().itemStarted();
 }
 
-// Runs for every entry of mDefListStack at the end of a page, so it pops
-// one whenever there is one.
-void CConv::closeDefinitionList() {
-    flushText();
-    if (mDefListStack.empty()) return;
-    std::string state = mDefListStack.back();
-    if (state == "dt" || state == "dd") removeFrame(state, "");
-    writeDefinitionListEnd(*this, state);
-    mDefListStack.pop_back();
-    removeFrame("dl", "");
-    mListAwaitingItem = false;
+// Also runs for every open definition list at the end of a page, so it
+// ends one whenever there is one.
+void closeDefinitionList(CConv& c) {
+    if (!c.lists().inDefinitionList()) return;
+    std::string state = c.lists().definitionState();
+    if (state == "dt" || state == "dd") c.removeFrame(state, "");
+    writeDefinitionListEnd(c, state);
+    c.lists().leaveDefinitionList();
+    c.removeFrame("dl", "");
+    c.lists().itemStarted();
 }
 
-// ***  Registration  ***
+// ***  The table  ***
 
-void CConv::registerListHandlers() {
-    for (const char* tag : kUnorderedTags) {
-        OpenTagHandlers[tag] = &CConv::openUnorderedList;
-        CloseTagHandlers[tag] = &CConv::closeUnorderedList;
-        mGroupClosers[tag] = [](CConv& c) { closeLeftoverList(c, "itemize"); };
-    }
-    OpenTagHandlers["ol"] = &CConv::openOrderedList;
-    CloseTagHandlers["ol"] = &CConv::closeOrderedList;
-    mGroupClosers["ol"] = [](CConv& c) {
-        closeLeftoverList(c, "enumerate");
-        leaveOrderedList(c);
-    };
-    SingleTagHandlers["li"] = &CConv::listItem;
-    SingleTagHandlers["lh"] = &CConv::listItem;
-    OpenTagHandlers["dl"] = &CConv::openDefinitionList;
-    CloseTagHandlers["dl"] = &CConv::closeDefinitionList;
-    mGroupClosers["dl"] = &closeLeftoverDefinitionList;
-    SingleTagHandlers["dt"] = &CConv::definitionTerm;
-    SingleTagHandlers["dd"] = &CConv::definitionDescription;
+using enum TagForm;
+using enum PendingText;
+
+// Closing a list writes any pending text itself, after the item that an
+// empty list receives.
+ElementSpec unorderedList(const char* name, bool blockTag) {
+    return {.name = name, .open = openUnorderedList, .openText = FlushLine, .close = closeUnorderedList,
+            .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
+            .endSkipsSpace = blockTag, .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
+}
+
+const std::vector<ElementSpec> kListElements = {
+    unorderedList("ul", true),
+    unorderedList("dir", false),
+    unorderedList("menu", false),
+    {.name = "ol", .open = openOrderedList, .openText = FlushLine, .close = closeOrderedList,
+     .closeText = Keep, .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+     .closeGroup =
+         [](CConv& c) {
+             closeLeftoverList(c, "enumerate");
+             c.lists().leaveOrderedList();
+         }},
+    {.name = "li", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true},
+    {.name = "lh", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
+     .startSkipsSpace = true},
+    {.name = "dl", .open = openDefinitionList, .close = closeDefinitionList, .startEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true, .closeGroup = closeLeftoverDefinitionList},
+    {.name = "dt", .form = SinglePair, .open = definitionTerm, .startEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true},
+    {.name = "dd", .form = SinglePair, .open = definitionDescription, .startEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> listElements() {
+    return kListElements;
 }

@@ -1,390 +1,365 @@
 // Text and block markup: paragraphs, breaks, rules, alignment, headings,
 // fonts and sizes, phrase markup, quotations, preformatted text, the body.
 //
-// Phrase elements are single tags: the opening tag's frame stays on the stack
-// and carries the element's properties; the closing tag ("/b") removes its
-// own frame, then the nearest frame of the element, and writes what the
-// enclosing state needs. A stray closing tag therefore finds nothing to undo.
+// Phrase elements are single pairs: the opening tag's frame stays on the
+// stack and carries the element's properties; the closing tag ("/b")
+// removes its own frame, then the nearest frame of the element, and writes
+// what the enclosing state needs. A stray closing tag therefore finds
+// nothing to undo.
+
+#include "elements/families.h"
 
 #include "converter/CConv.h"
-#include "converter/numbers.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
-
-const char* const kBoldTags[] = {"b", "strong", "blink"};
-const char* const kItalicTags[] = {"i", "abbr", "cite", "em", "address", "acronym"};
-const char* const kTypewriterTags[] = {"code", "var", "kbd", "tt"};
-const char* const kSpanTags[] = {"span", "dfn", "samp"};
-const char* const kPreformattedTags[] = {"pre", "listing", "xmp", "plaintext"};
-
-// Groups opened by phrase elements, closed by "}".
-struct GroupTag {
-    const char* tag;
-    const char* opening;
-};
-const GroupTag kGroupTags[] = {{"ins", "\\uline{"}, {"u", "\\uline{"},     {"del", "\\sout{"},
-                               {"strike", "\\sout{"}, {"s", "\\sout{"}, {"nobr", "\\hbox{"}};
-
-// Paired elements that wrap their content. Sub- and superscripts are set in
-// text mode, so that accented and math characters may appear in them.
-struct WrapperTag {
-    const char* tag;
-    const char* opening;
-    const char* closing;
-};
-const WrapperTag kWrapperTags[] = {{"sub", "\\hlxsubscript{", "}"},
-                                   {"sup", "\\hlxsuperscript{", "}"},
-                                   {"q", "``", "''"},
-                                   {"marquee", "\\hlxhtmlmarquee{", "}"}};
 
 // Heading sizes are ladder positions: h1 is 17.28 points, h6 8 points.
 const int kHeadingPositions[] = {7, 6, 5, 4, 3, 2};
 
-std::string closingName(const std::string& tag) {
-    return "/" + tag;
-}
-
-}  // namespace
-
 // ***  Paragraphs, breaks and rules  ***
 
-void CConv::closeParagraph() {
-    if (flushText()) write('\n');
-    if (removeFrame("p", "")) applyFormatting();
+void openParagraph(CConv& c) {
+    c.apply_style_rules();
+    c.renameAttribute("align", "@@@par_align");
+    c.emitAlignDefault("justify", true);
+    c.apply_style_properties();
+    c.applyFormatting();
 }
 
-void CConv::openParagraph() {
-    if (flushText()) write('\n');
-    apply_style_rules();
-    renameAttribute("align", "@@@par_align");
-    emitAlignDefault("justify", true);
-    apply_style_properties();
-    applyFormatting();
+void closeParagraphTag(CConv& c) {
+    c.popFrame();
+    c.closeParagraph();
 }
 
-void CConv::closeParagraphTag() {
-    if (!AttributeStack.empty()) AttributeStack.pop_back();
-    closeParagraph();
-}
-
-void CConv::lineBreak() {
-    flushText();
-    close_links("", 1000);
-    closeElements("u", "", 1000);
+void lineBreak(CConv& c) {
+    c.close_links("", 1000);
+    c.closeElements("u", "", 1000);
     Attribute clear;
-    if (getAttribute("clear", clear)) write("\\fillwrapfig ");
-    write("\\par\n");
-    removeFrame("br", "");
+    if (c.getAttribute("clear", clear)) c.write("\\fillwrapfig ");
+    c.write("\\par\n");
+    c.removeFrame("br", "");
 }
 
-void CConv::horizontalRule() {
-    if (flushText()) write('\n');
-    renameAttribute("align", "@@@par_align");
-    emitAlignDefault("center", true);
-    write("\\unskip");
+void horizontalRule(CConv& c) {
+    c.renameAttribute("align", "@@@par_align");
+    c.emitAlignDefault("center", true);
+    c.write("\\unskip");
     Attribute size, width;
-    int thickness = findProperty("size", size) ? size.intValue() : 1;
-    if (!findProperty("width", width)) {
-        write("\\hlxrule{");
-        writeInteger(thickness);
-        write("pt}{1}");
+    int thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    if (!c.findProperty("width", width)) {
+        c.write("\\hlxrule{");
+        c.writeInteger(thickness);
+        c.write("pt}{1}");
     } else if (width.type() == INT_TYPE) {
-        write("\\hlxsizerule{");
-        writeInteger(thickness);
-        write("bp}{");
-        writeInteger(width.intValue());
-        write("pt}");
+        c.write("\\hlxsizerule{");
+        c.writeInteger(thickness);
+        c.write("bp}{");
+        c.writeInteger(width.intValue());
+        c.write("pt}");
     } else if (width.type() == PERCENT_TYPE) {
-        write("\\hlxrule{");
-        writeInteger(thickness);
-        write("pt}{");
-        writeNumber(width.intValue() / 100.0);
-        write('}');
+        c.write("\\hlxrule{");
+        c.writeInteger(thickness);
+        c.write("pt}{");
+        c.writeNumber(width.intValue() / 100.0);
+        c.write('}');
     }
-    removeFrame("hr", "");
-    emitAlignDefault("justify", true);
+    c.removeFrame("hr", "");
+    c.emitAlignDefault("justify", true);
 }
 
 // ***  Alignment blocks  ***
 
-void CConv::openCenter() {
-    flushText();
-    setProperty("@@@par_align", STRING_TYPE, "center");
-    emitAlignDefault("center", true);
-    write("\\unskip ");
+void openCenter(CConv& c) {
+    c.setProperty("@@@par_align", STRING_TYPE, "center");
+    c.emitAlignDefault("center", true);
+    c.write("\\unskip ");
 }
 
-void CConv::openDivision() {
-    flushText();
-    apply_style_rules();
-    renameAttribute("align", "@@@par_align");
-    apply_style_properties();
-    write(applyFormatting() ? "\\unskip " : "\\par ");
+void openDivision(CConv& c) {
+    c.apply_style_rules();
+    c.renameAttribute("align", "@@@par_align");
+    c.apply_style_properties();
+    c.write(c.applyFormatting() ? "\\unskip " : "\\par ");
 }
 
-void CConv::closeDivision() {
-    flushText();
-    removeFrame("/div", "");
-    bool aligned = removeFrame("div", "") && applyFormatting();
-    write(aligned ? "\\unskip " : "\\par ");
+void closeDivision(CConv& c) {
+    c.removeFrame("/div", "");
+    bool aligned = c.removeFrame("div", "") && c.applyFormatting();
+    c.write(aligned ? "\\unskip " : "\\par ");
 }
 
 // span, dfn and samp: styles apply, alignment does not.
-void CConv::openSpan() {
-    flushText();
-    apply_style_rules();
-    renameAttribute("align", "@@@@@@@@");
-    apply_style_properties();
-    applyFormatting();
+void openSpan(CConv& c) {
+    c.apply_style_rules();
+    c.renameAttribute("align", "@@@@@@@@");
+    c.apply_style_properties();
+    c.applyFormatting();
 }
 
-// The closing of a single-tag element: its own frame, then the element's.
-void CConv::closeSingle(const std::string& tag) {
-    flushText();
-    removeFrame(closingName(tag), "");
-    closeElements(tag, "", 1);
+// The closing of a single-pair element: its own frame, then the element's.
+Handler closeSingle(const char* tag) {
+    return [tag](CConv& c) {
+        c.removeFrame(std::string("/") + tag, "");
+        c.closeElements(tag, "", 1);
+    };
 }
 
 // ***  Quotations and columns  ***
 
-void CConv::openBlockquote() {
-    if (flushText()) write('\n');
-    write("\\begin{tightquote}\n");
+void openBlockquote(CConv& c) {
+    c.write("\\begin{tightquote}\n");
 }
 
 // Closings write what ends their group only when their element is open: an
 // end tag without its start tag must not unbalance the document.
-void CConv::closeBlockquote() {
-    if (flushText()) write('\n');
-    if (removeFrame("blockquote", "")) write("\\end{tightquote}\n");
-    applyFormatting();
+void closeBlockquote(CConv& c) {
+    if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
+    c.applyFormatting();
 }
 
-void CConv::openMulticol() {
-    flushText();
+void openMulticol(CConv& c) {
     Attribute cols, gutter;
-    int columns = getAttribute("cols", cols) ? cols.intValue() : 1;
-    write('\n');
-    if (getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
-        write("\\setlength{\\columnsep}{");
-        writeNumber(gutter.intValue() / 72.0);
-        write("in}\n");
+    int columns = c.getAttribute("cols", cols) ? cols.intValue() : 1;
+    c.write('\n');
+    if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
+        c.write("\\setlength{\\columnsep}{");
+        c.writeNumber(gutter.intValue() / 72.0);
+        c.write("in}\n");
     }
-    write("\\begin{multicols}{");
-    writeInteger(columns);
-    write("}\n");
+    c.write("\\begin{multicols}{");
+    c.writeInteger(columns);
+    c.write("}\n");
 }
 
-void CConv::closeMulticol() {
-    flushText();
-    if (removeFrame("multicol", "")) write("\n\\ \n\\end{multicols}\n");
+void closeMulticol(CConv& c) {
+    if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
 }
 
 // ***  Headings  ***
 
-void CConv::openHeading(int level) {
-    flushText();
-    setSizePoints(mFontSizes[kHeadingPositions[level - 1]]);
-    emitAlignDefault("justify", true);
-    emitSize();
+Handler openHeading(int level) {
+    return [level](CConv& c) {
+        c.setSizePoints(CConv::fontSize(kHeadingPositions[level - 1]));
+        c.emitAlignDefault("justify", true);
+        c.emitSize();
+    };
 }
 
-void CConv::closeHeading(int level) {
-    std::string tag = "h" + std::to_string(level);
-    flushText();
-    close_links(tag, 1000);
-    removeFrame(tag, "");
-    emitAlignDefault("justify", true);
-    emitSize();
+Handler closeHeading(const char* tag) {
+    return [tag](CConv& c) {
+        c.close_links(tag, 1000);
+        c.removeFrame(tag, "");
+        c.emitAlignDefault("justify", true);
+        c.emitSize();
+    };
 }
 
 // ***  Fonts and sizes  ***
 
 // A size attribute: "+n" or "-n" steps along the ladder, "n" picks ladder
 // position n + 1; other values change nothing.
-void CConv::applySizeAttribute() {
+void applySizeAttribute(CConv& c) {
     Attribute size;
-    if (!getAttribute("size", size)) return;
+    if (!c.getAttribute("size", size)) return;
     if (size.type() == OFFSET_TYPE)
-        stepSize(size.intValue());
+        c.stepSize(size.intValue());
     else if (size.type() == INT_TYPE)
-        setSizePoints(mFontSizes[std::clamp(size.intValue() + 1, 0, 9)]);
+        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue() + 1, 0, 9)));
 }
 
-void CConv::openBaseFont() {
-    flushText();
-    applySizeAttribute();
-    emitSize();
+void openBaseFont(CConv& c) {
+    applySizeAttribute(c);
+    c.emitSize();
 }
 
-void CConv::closeBaseFont() {
-    flushText();
-    removeFrame("/basefont", "");
-    while (removeFrame("basefont", "")) {}
-    emitSize();
+void closeBaseFont(CConv& c) {
+    c.removeFrame("/basefont", "");
+    while (c.removeFrame("basefont", "")) {}
+    c.emitSize();
 }
 
-void CConv::openFont() {
-    flushText();
-    applySizeAttribute();
+void openFont(CConv& c) {
+    applySizeAttribute(c);
     Attribute face;
-    if (getAttribute("face", face)) {
-        setProperty("@@@font_name", STRING_TYPE, fontFamilyCode(face.text()));
-        emitFamily();
+    if (c.getAttribute("face", face)) {
+        c.setProperty("@@@font_name", STRING_TYPE, c.fontFamilyCode(face.text()));
+        c.emitFamily();
     }
-    renameAttribute("color", "@@@font_color");
-    apply_style_properties();
-    applyFormatting();
+    c.renameAttribute("color", "@@@font_color");
+    c.apply_style_properties();
+    c.applyFormatting();
 }
 
-void CConv::openBigOrSmall(int steps) {
-    flushText();
-    setSizePosition(sizePosition() + steps);
+Handler openBigOrSmall(int steps) {
+    return [steps](CConv& c) { c.setSizePosition(c.sizePosition() + steps); };
 }
 
 // ***  Phrase markup  ***
 
-void CConv::openBold() {
-    flushText();
-    setProperty("@@@font_series", INT_TYPE, 1, "");
-    emitSeries();
+void openBold(CConv& c) {
+    c.setProperty("@@@font_series", INT_TYPE, 1, "");
+    c.emitSeries();
 }
 
-void CConv::openItalic() {
-    flushText();
-    setProperty("@@@font_shape", INT_TYPE, 1, "");
-    emitShape();
+void openItalic(CConv& c) {
+    c.setProperty("@@@font_shape", INT_TYPE, 1, "");
+    c.emitShape();
 }
 
-void CConv::openTypewriter() {
-    flushText();
-    setProperty("@@@font_name", STRING_TYPE, mFontFamilies.at("courier"));
-    emitFamily();
+void openTypewriter(CConv& c) {
+    c.setProperty("@@@font_name", STRING_TYPE, "pcr");
+    c.emitFamily();
+}
+
+// The end of a wrapping element writes its closing only when it is open.
+Handler closeWrapper(const char* tag, const char* closing) {
+    return [tag, closing](CConv& c) {
+        if (c.removeFrame(tag, "")) c.write(closing);
+    };
 }
 
 // ***  Preformatted text  ***
 
-void CConv::openPreformatted() {
-    setProperty("@@@font_name", STRING_TYPE, mFontFamilies.at("courier"));
-    flushText();
-    emitFamily();
-    mPreformatted = true;
+void openPreformatted(CConv& c) {
+    c.setProperty("@@@font_name", STRING_TYPE, "pcr");
+    c.emitFamily();
+    c.setPreformatted(true);
 }
 
-void CConv::closePreformatted(const std::string& tag) {
-    flushText();
-    if (removeFrame(tag, "")) emitFamily();
-    emitAlignDefault("justify", true);
-    mPreformatted = false;
+Handler closePreformatted(const char* tag) {
+    return [tag](CConv& c) {
+        if (c.removeFrame(tag, "")) c.emitFamily();
+        c.emitAlignDefault("justify", true);
+        c.setPreformatted(false);
+    };
 }
 
 // ***  Page body  ***
 
-void CConv::openBody() {
+void openBody(CConv& c) {
     Attribute value;
-    if (getAttribute("bgcolor", value)) {
-        std::string color = colorSpec(value.text());
+    if (c.getAttribute("bgcolor", value)) {
+        std::string color = c.colorSpec(value.text());
         if (!color.empty()) {
-            write("\\pagecolor");
-            write(color);
-            write('\n');
+            c.write("\\pagecolor");
+            c.write(color);
+            c.write('\n');
         }
     }
-    if (getAttribute("text", value)) {
-        renameAttribute("text", "@@@font_color");
-        writeColor(colorSpec(value.text()), true);
+    if (c.getAttribute("text", value)) {
+        c.renameAttribute("text", "@@@font_color");
+        c.writeColor(c.colorSpec(value.text()), true);
     }
-    if (getAttribute("link", value)) setLinkColor(value.text());
-    emitAlignDefault("justify", true);
+    if (c.getAttribute("link", value)) c.setLinkColor(value.text());
+    c.emitAlignDefault("justify", true);
 }
 
-void CConv::closeBody() {
-    flushText();
-    removeFrame("body", "");
+void closeBody(CConv& c) {
+    c.removeFrame("body", "");
 }
 
-// ***  Links  ***
+// ***  The table  ***
 
-// Closes up to count open links, nearest first, not looking past a frame
-// named as the barrier.
-void CConv::close_links(const std::string& barrier, int count) {
-    flushText();
-    for (int closed = 0; closed < count; ++closed) {
-        auto link = AttributeStack.rbegin();
-        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
-            ++link;
-        if (link == AttributeStack.rend() || link->tag != "a") return;
-        bool hadTarget = link->attributes.count("href") != 0;
-        AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mSettings.hyperlinks) write('}');
-    }
+using enum TagForm;
+using enum PendingText;
+
+// A phrase element: a single pair whose end restores what it changed.
+ElementSpec phrase(const char* name, Handler open, Restore restore) {
+    return {.name = name, .form = SinglePair, .open = std::move(open), .close = closeSingle(name),
+            .restore = restore};
 }
 
-// ***  Registration  ***
+// A phrase element that opens a TeX group ("\uline{", "\hbox{").
+ElementSpec groupPhrase(const char* name, const char* opening) {
+    return {.name = name, .form = SinglePair, .open = writes(opening), .close = closeSingle(name),
+            .restore = Restore::Group, .closeGroup = writes("}")};
+}
 
-void CConv::registerTextHandlers() {
-    SingleTagHandlers["p"] = &CConv::openParagraph;
-    SingleTagHandlers["/p"] = &CConv::closeParagraphTag;
-    SingleTagHandlers["br"] = &CConv::lineBreak;
-    SingleTagHandlers["hr"] = &CConv::horizontalRule;
-    SingleTagHandlers["center"] = &CConv::openCenter;
-    SingleTagHandlers["div"] = &CConv::openDivision;
-    SingleTagHandlers["/div"] = &CConv::closeDivision;
-    SingleTagHandlers["basefont"] = &CConv::openBaseFont;
-    SingleTagHandlers["/basefont"] = &CConv::closeBaseFont;
-    SingleTagHandlers["font"] = &CConv::openFont;
-    SingleTagHandlers["big"] = [](CConv& c) { c.openBigOrSmall(1); };
-    SingleTagHandlers["small"] = [](CConv& c) { c.openBigOrSmall(-1); };
-    for (const char* tag : kBoldTags) SingleTagHandlers[tag] = &CConv::openBold;
-    for (const char* tag : kItalicTags) SingleTagHandlers[tag] = &CConv::openItalic;
-    for (const char* tag : kTypewriterTags) SingleTagHandlers[tag] = &CConv::openTypewriter;
-    for (const char* tag : kSpanTags) SingleTagHandlers[tag] = &CConv::openSpan;
-    for (const auto& group : kGroupTags) {
-        std::string opening = group.opening;
-        SingleTagHandlers[group.tag] = [opening](CConv& c) {
-            c.flushText();
-            c.write(opening);
-        };
-        mGroupClosers[group.tag] = [](CConv& c) { c.write('}'); };
-    }
-    const char* const kClosedBySingle[] = {
-        "center", "font", "big", "small", "b", "strong", "blink", "i", "abbr", "cite", "em", "address",
-        "acronym", "code", "var", "kbd", "tt", "span", "dfn", "samp", "ins", "u", "del", "strike", "s", "nobr"};
-    for (const char* tag : kClosedBySingle) {
-        std::string name = tag;
-        SingleTagHandlers[closingName(name)] = [name](CConv& c) { c.closeSingle(name); };
-    }
+ElementSpec heading(const char* name, int level) {
+    return {.name = name, .open = openHeading(level), .close = closeHeading(name),
+            .startEndsParagraph = true, .startSkipsSpace = true};
+}
 
-    for (const auto& wrapper : kWrapperTags) {
-        std::string tag = wrapper.tag, opening = wrapper.opening, closing = wrapper.closing;
-        OpenTagHandlers[tag] = [opening](CConv& c) {
-            c.flushText();
-            c.write(opening);
-        };
-        CloseTagHandlers[tag] = [tag, closing](CConv& c) {
-            c.flushText();
-            if (c.removeFrame(tag, "")) c.write(closing);
-        };
-        if (tag != "q") mGroupClosers[tag] = [closing](CConv& c) { c.write(closing); };
-    }
-    for (int level = 1; level <= 6; ++level) {
-        std::string tag = "h" + std::to_string(level);
-        OpenTagHandlers[tag] = [level](CConv& c) { c.openHeading(level); };
-        CloseTagHandlers[tag] = [level](CConv& c) { c.closeHeading(level); };
-    }
-    for (const char* tag : kPreformattedTags) {
-        std::string name = tag;
-        OpenTagHandlers[name] = &CConv::openPreformatted;
-        CloseTagHandlers[name] = [name](CConv& c) { c.closePreformatted(name); };
-    }
-    OpenTagHandlers["blockquote"] = &CConv::openBlockquote;
-    CloseTagHandlers["blockquote"] = &CConv::closeBlockquote;
-    mGroupClosers["blockquote"] = [](CConv& c) { c.write("\n\\end{tightquote}\n"); };
-    OpenTagHandlers["multicol"] = &CConv::openMulticol;
-    CloseTagHandlers["multicol"] = &CConv::closeMulticol;
-    mGroupClosers["multicol"] = [](CConv& c) { c.write("\n\\ \n\\end{multicols}\n"); };
-    OpenTagHandlers["body"] = &CConv::openBody;
-    CloseTagHandlers["body"] = &CConv::closeBody;
+ElementSpec preformatted(const char* name) {
+    return {.name = name, .open = openPreformatted, .close = closePreformatted(name),
+            .startEndsParagraph = true};
+}
+
+// Sub- and superscripts are set in text mode, so that accented and math
+// characters may appear in them.
+ElementSpec wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
+    return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing),
+            .closeGroup = closesGroup ? writes(closing) : Handler()};
+}
+
+// The phrase elements come in the order in which closing all inline
+// elements closes them.
+const std::vector<ElementSpec> kTextElements = {
+    {.name = "p", .form = SinglePair, .open = openParagraph, .openText = FlushLine,
+     .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
+     .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
+    {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true},
+    {.name = "hr", .form = Single, .open = horizontalRule, .openText = FlushLine,
+     .startEndsParagraph = true, .startSkipsSpace = true},
+    {.name = "span", .form = SinglePair, .open = openSpan, .close = closeSingle("span"),
+     .startEndsParagraph = true, .restore = Restore::Formatting},
+    {.name = "div", .form = SinglePair, .open = openDivision, .close = closeDivision,
+     .startEndsParagraph = true, .restore = Restore::Division},
+    phrase("dfn", openSpan, Restore::Formatting),
+    phrase("samp", openSpan, Restore::Formatting),
+    phrase("big", openBigOrSmall(1), Restore::Size),
+    phrase("small", openBigOrSmall(-1), Restore::Size),
+    phrase("b", openBold, Restore::Series),
+    phrase("strong", openBold, Restore::Series),
+    phrase("blink", openBold, Restore::Series),
+    phrase("i", openItalic, Restore::Shape),
+    phrase("abbr", openItalic, Restore::Shape),
+    phrase("cite", openItalic, Restore::Shape),
+    phrase("em", openItalic, Restore::Shape),
+    {.name = "address", .form = SinglePair, .open = openItalic, .close = closeSingle("address"),
+     .startSkipsSpace = true, .restore = Restore::Shape},
+    phrase("acronym", openItalic, Restore::Shape),
+    phrase("code", openTypewriter, Restore::Family),
+    phrase("var", openTypewriter, Restore::Family),
+    phrase("kbd", openTypewriter, Restore::Family),
+    phrase("tt", openTypewriter, Restore::Family),
+    groupPhrase("ins", "\\uline{"),
+    groupPhrase("del", "\\sout{"),
+    groupPhrase("strike", "\\sout{"),
+    groupPhrase("s", "\\sout{"),
+    groupPhrase("u", "\\uline{"),
+    groupPhrase("nobr", "\\hbox{"),
+    phrase("font", openFont, Restore::Formatting),
+    {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
+     .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+     .restore = Restore::Center},
+    {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
+    wrapper("sub", "\\hlxsubscript{", "}", true),
+    wrapper("sup", "\\hlxsuperscript{", "}", true),
+    wrapper("q", "``", "''", false),
+    wrapper("marquee", "\\hlxhtmlmarquee{", "}", true),
+    heading("h1", 1),
+    heading("h2", 2),
+    heading("h3", 3),
+    heading("h4", 4),
+    heading("h5", 5),
+    heading("h6", 6),
+    preformatted("pre"),
+    preformatted("listing"),
+    preformatted("xmp"),
+    preformatted("plaintext"),
+    {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
+     .closeText = FlushLine, .startSkipsSpace = true, .closeGroup = writes("\n\\end{tightquote}\n")},
+    {.name = "multicol", .open = openMulticol, .close = closeMulticol,
+     .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
+    {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> textElements() {
+    return kTextElements;
 }

@@ -129,7 +129,7 @@ void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
 
 void MarkupReader::startTag(const std::string& name) {
     if (mConv.startBodyIfNeeded()) mScan.dropText = false;
-    if (mConv.mParagraphEndTags.count(name)) mConv.closeParagraph();
+    if (mConv.endsParagraph(name)) mConv.closeParagraph();
     mConv.pushFrame(name);
 }
 

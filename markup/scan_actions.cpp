@@ -38,7 +38,7 @@ TokenValue* named(std::string name) {
 }
 
 void note_space_skipping(ScanContext& scan, const std::string& name) {
-    if (scan.conv.mSpaceSkipTags.count(name)) scan.skipSpace = true;
+    if (scan.conv.skipsSpaceAfter(name)) scan.skipSpace = true;
 }
 
 // Decimal value of digits with an optional sign, held within 32 bits.
@@ -85,7 +85,7 @@ TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
 }
 
 bool is_single_tag(const ScanContext& scan, const std::string& name) {
-    return scan.conv.mSingleTagNames.count(name) != 0;
+    return scan.conv.isSingleTag(name);
 }
 
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
@@ -112,7 +112,7 @@ TokenValue* text_token(ScanContext& scan, const char* text, size_t length) {
 
 TokenValue* white_space(ScanContext& scan, const char* text, int length) {
     if (scan.dropText) return nullptr;
-    if (scan.conv.mPreformatted) return text_token(scan, text, static_cast<size_t>(length));
+    if (scan.conv.isPreformatted()) return text_token(scan, text, static_cast<size_t>(length));
     return text_token(scan, " ", 1);
 }
 

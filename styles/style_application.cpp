@@ -190,9 +190,18 @@ void CConv::apply_style_properties() {
 // The family code of the first name of the list that the font table knows;
 // Times when it knows none.
 std::string CConv::fontFamilyCode(const std::string& familyList) const {
+    static const std::map<std::string, std::string> kFontFamilies = {
+        {"avantgarde", "pag"}, {"avant garde", "pag"}, {"bookman", "pbk"},
+        {"courier", "pcr"}, {"courier new", "pcr"}, {"fixed", "pcr"},
+        {"helvetica", "phv"}, {"arial", "phv"}, {"verdana", "phv"},
+        {"sansserif", "phv"}, {"sans serif", "phv"},
+        {"newcenturyschoolbook", "pnc"}, {"new century schoolbook", "pnc"},
+        {"palatino", "ppl"},
+        {"times", "ptm"}, {"roman", "ptm"}, {"times roman", "ptm"}, {"times new roman", "ptm"},
+        {"zapfchancery", "pzc"}};
     for (const auto& name : split_font_families(familyList)) {
-        auto found = mFontFamilies.find(name);
-        if (found != mFontFamilies.end()) return found->second;
+        auto found = kFontFamilies.find(name);
+        if (found != kFontFamilies.end()) return found->second;
     }
     return "ptm";
 }

@@ -28,6 +28,15 @@ struct FrameFixture : ::testing::Test {
     }
 
     void push(const std::string& tag) { conv.pushFrame(tag); }
+
+    // Back to the base frame alone, as at the start of a page body.
+    void toBaseFrame() {
+        while (conv.frames().size() > 1) conv.popFrame();
+    }
+
+    void clearStack() {
+        while (!conv.frames().empty()) conv.popFrame();
+    }
 };
 
 std::string colorFile(const std::string& text) {
@@ -43,8 +52,10 @@ std::string colorFile(const std::string& text) {
 
 TEST(FrameTest, PreambleWithDefaults) {
     std::ostringstream out;
-    CConv conv(out);
-    conv.mTableDimFileName = "/var/tmp/tabABCDEFGH.tex";
+    RunSettings settings;
+    settings.tempDir = ::testing::TempDir();
+    CConv conv(out, settings);
+    ASSERT_TRUE(conv.openTableDimFile());
     conv.startBodyIfNeeded();
     std::string text = out.str();
     EXPECT_EQ(text.substr(0, text.find("\\definecolor")),
@@ -52,7 +63,7 @@ TEST(FrameTest, PreambleWithDefaults) {
               "\\usepackage{geometry}\n"
               "\\geometry{dvips,nohead,paperheight=11in,paperwidth=8.5in,hmargin=0.5in,vmargin=0.5in}\n"
               "\\input{hlx}\n"
-              "\\input{/var/tmp/tabABCDEFGH.tex}\n"
+              "\\input{" + conv.tableDimFileName() + "}\n"
               "\\usepackage[dvips,colorlinks=true]{hyperref}\n"
               "\\begin{document}\n");
     std::string end = "\\mdseries \\upshape \\fontfamily{ptm}\\selectfont \\fontsize{10}{12}\\selectfont "
@@ -131,8 +142,8 @@ TEST_F(FrameFixture, ColorTableReadsTheFirstFileThatOpens) {
     EXPECT_EQ(take(), "\\definecolor{snow}{rgb}{1,0.980392,0.980392}\n"
                       "\\definecolor{alice blue}{rgb}{0.941176,0.972549,1}\n"
                       "\\definecolor{navy}{rgb}{0,0,0.501961}\n");
-    EXPECT_EQ(conv.mColors.count("alice blue"), 1u);
-    EXPECT_EQ(conv.mColors.size(), 3u);
+    EXPECT_TRUE(conv.knowsColor("alice blue"));
+    EXPECT_FALSE(conv.knowsColor("skipped"));
 }
 
 TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
@@ -148,7 +159,7 @@ TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
 }
 
 TEST_F(FrameFixture, ColorSpecifications) {
-    conv.mColors = {{"red", {1, 0, 0}}, {"snow", {1, 0.98, 0.98}}};
+    conv.readColorTable({colorFile("255 0 0 red\n255 250 250 snow\n")});
     struct Case { const char* value; const char* written; } cases[] = {
         {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
         {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
@@ -158,7 +169,8 @@ TEST_F(FrameFixture, ColorSpecifications) {
 }
 
 TEST_F(FrameFixture, LinkColor) {
-    conv.mColors = {{"navy", {0, 0, 0.501961}}};
+    conv.readColorTable({colorFile("0 0 128 navy\n")});
+    take();
     const std::string hypersetup =
         "\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n";
     conv.setLinkColor("#ff0000");
@@ -185,7 +197,7 @@ TEST_F(FrameFixture, SeriesIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(take(), "");
     conv.closeElements("b", "", 1);
     EXPECT_EQ(take(), "\\mdseries ");
-    conv.AttributeStack.clear();
+    clearStack();
     conv.emitSeries();
     EXPECT_EQ(take(), "\\mdseries ");  // no property at all: forced
 }
@@ -201,7 +213,7 @@ TEST_F(FrameFixture, FamilyWithoutPropertyIsForced) {
     conv.emitFamily();
     conv.emitFamily();
     EXPECT_EQ(take(), "\\fontfamily{ptm}\\selectfont ");
-    conv.AttributeStack.clear();
+    clearStack();
     conv.emitFamily();
     EXPECT_EQ(take(), "\\fontfamily{ptm}\\selectfont ");
 }
@@ -215,14 +227,15 @@ TEST_F(FrameFixture, AlignmentWords) {
         conv.setProperty("@@@par_align", STRING_TYPE, c.value);
         EXPECT_TRUE(conv.emitAlignDefault("justify", true));
         EXPECT_EQ(take(), c.written);
-        conv.AttributeStack.pop_back();
+        conv.popFrame();
     }
     EXPECT_FALSE(conv.emitAlign());  // justify again: nothing to write
     EXPECT_EQ(take(), "");
 }
 
 TEST_F(FrameFixture, ColorIsConvertedAndComparedAsASpecification) {
-    conv.mColors = {{"red", {1, 0, 0}}};
+    conv.readColorTable({colorFile("255 0 0 red\n")});
+    take();
     push("font");
     conv.setProperty("@@@font_color", STRING_TYPE, "red");
     conv.emitColor();
@@ -248,7 +261,7 @@ TEST_F(FrameFixture, SizeLadder) {
     struct Case { double start; int steps; double result; } cases[] = {
         {30, 1, 12}, {24.8832, 1, 24.8832}, {10, 1, 12}, {10, -5, 5}, {11, 0, 12}, {4, -1, 5}};
     for (const auto& c : cases) {
-        conv.resetStack();
+        toBaseFrame();
         push("x");
         conv.setSizePoints(c.start);
         conv.stepSize(c.steps);
@@ -264,7 +277,7 @@ TEST_F(FrameFixture, FontSizeValues) {
         {"+3", 13}, {"x-large", 14.4}, {" XX-Small ", 7}, {"larger", 12}, {"smaller", 9},
         {"10mm", 28.34645669291339}, {"bogus", 0}};
     for (const auto& c : cases) {
-        conv.resetStack();
+        toBaseFrame();
         push("x");
         conv.applyFontSizeValue(c.value);
         Attribute size;
@@ -285,7 +298,7 @@ TEST_F(FrameFixture, ClosingElementsRestoresWhatTheyChanged) {
     struct Case { const char* tag; const char* written; } cases[] = {
         {"u", "}}"}, {"div", "\\par "}, {"center", "\\justify\n\\unskip "}, {"font", ""}};
     for (const auto& c : cases) {
-        conv.resetStack();
+        toBaseFrame();
         conv.applyFormatting();
         push(c.tag);
         push(c.tag);
@@ -293,12 +306,12 @@ TEST_F(FrameFixture, ClosingElementsRestoresWhatTheyChanged) {
         conv.closeElements(c.tag, "", 1000);
         EXPECT_EQ(take(), c.written) << c.tag;
     }
-    conv.resetStack();
+    toBaseFrame();
     push("i");
     push("table");
     conv.closeElements("i", "table", 1000);
     EXPECT_EQ(take(), "");
-    EXPECT_EQ(conv.AttributeStack.size(), 3u);
+    EXPECT_EQ(conv.frames().size(), 3u);
 }
 
 TEST_F(FrameFixture, CloseAllInlineStopsAtTheStopper) {

@@ -16,6 +16,11 @@ struct ConvFixture : ::testing::Test {
         conv.pushFrame(tag);
         for (const auto& a : attributes) conv.addAttribute(a);
     }
+
+    // Every frame gone, the base frame too, as after the end of a page body.
+    void clearStack() {
+        while (!conv.frames().empty()) conv.popFrame();
+    }
 };
 
 Attribute text(const std::string& name, const std::string& value) {
@@ -46,17 +51,31 @@ TEST(AttributeDeathTest, WrongTagIsAProgrammingError) {
 
 // ***  Construction  ***
 
-TEST_F(ConvFixture, TagNameSetsHaveTheirFixedSizes) {
-    EXPECT_EQ(conv.mParagraphEndTags.size(), 29u);
-    EXPECT_EQ(conv.mSpaceSkipTags.size(), 37u);
-    EXPECT_EQ(conv.mSingleTagNames.size(), 108u);
-    EXPECT_EQ(conv.mFontFamilies.size(), 19u);
-    EXPECT_EQ(conv.mFontFamilies.at("times new roman"), "ptm");
+TEST_F(ConvFixture, TagNameSetsAreBuiltFromTheElementTables) {
+    struct Case {
+        const char* name;
+        bool single, endsParagraph, skipsSpace;
+    } cases[] = {
+        {"b", true, false, false},       {"/b", true, false, false},    {"p", true, true, true},
+        {"/p", true, true, true},        {"br", true, false, true},     {"/br", false, false, false},
+        {"ol", false, true, true},       {"/ol", false, false, true},   {"dir", false, false, false},
+        {"span", true, true, false},     {"/center", true, false, true}, {"/td", true, true, true},
+        {"/th", true, false, true},      {"table", false, true, true},  {"img", true, false, true},
+        {"address", true, false, true},  {"/address", true, false, false}, {"h3", false, true, true},
+        {"pre", false, true, false},     {"form", true, true, false},   {"meta", true, false, false},
+        {"html", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(conv.isSingleTag(c.name), c.single) << c.name;
+        EXPECT_EQ(conv.endsParagraph(c.name), c.endsParagraph) << c.name;
+        EXPECT_EQ(conv.skipsSpaceAfter(c.name), c.skipsSpace) << c.name;
+    }
+    EXPECT_EQ(conv.fontFamilyCode("Times New Roman"), "ptm");
 }
 
 TEST_F(ConvFixture, BaseFrameCarriesTheDefaults) {
-    ASSERT_EQ(conv.AttributeStack.size(), 1u);
-    EXPECT_EQ(conv.AttributeStack.back().tag, "");
+    ASSERT_EQ(conv.frames().size(), 1u);
+    EXPECT_EQ(conv.frames().back().tag, "");
     Attribute a;
     ASSERT_TRUE(conv.findProperty("@@@font_size", a));
     EXPECT_EQ(a.type(), DOUBLE_TYPE);
@@ -108,21 +127,21 @@ TEST_F(ConvFixture, SetPropertyStoresOnTheTopFrameInThreeForms) {
     conv.setProperty("@@@font_series", INT_TYPE, 1, "");
     conv.setProperty("@@@font_size", DOUBLE_TYPE, "", 12.0);
     conv.setProperty("@@@font_name", STRING_TYPE, "pcr");
-    const auto& attributes = conv.AttributeStack.back().attributes;
+    const auto& attributes = conv.frames().back().attributes;
     EXPECT_EQ(attributes.at("@@@font_series").intValue(), 1);
     EXPECT_EQ(attributes.at("@@@font_size").doubleValue(), 12.0);
     EXPECT_EQ(attributes.at("@@@font_name").text(), "pcr");
 }
 
 TEST_F(ConvFixture, TopFrameOperationsDoNothingOnAnEmptyStack) {
-    conv.AttributeStack.clear();
+    clearStack();
     conv.addAttribute(text("a", "b"));
     conv.setProperty("k", STRING_TYPE, "v");
     conv.renameAttribute("a", "c");
     Attribute a;
     EXPECT_FALSE(conv.getAttribute("a", a));
     EXPECT_FALSE(conv.findProperty("@@@font_size", a));
-    EXPECT_TRUE(conv.AttributeStack.empty());
+    EXPECT_TRUE(conv.frames().empty());
 }
 
 TEST_F(ConvFixture, RemoveFrameStopsAtTheStopper) {
@@ -139,20 +158,20 @@ TEST_F(ConvFixture, RemoveFrameStopsAtTheStopper) {
         {{"x"}, "", "", true, {"x"}},
     };
     for (const auto& c : cases) {
-        conv.resetStack();
-        for (const auto& tag : c.stack) push(tag);
-        EXPECT_EQ(conv.removeFrame(c.tag, c.stopper), c.removed) << c.tag << "/" << c.stopper;
-        EXPECT_EQ(conv.openTags(), c.after) << c.tag << "/" << c.stopper;
+        CConv fresh(out);
+        for (const auto& tag : c.stack) fresh.pushFrame(tag);
+        EXPECT_EQ(fresh.removeFrame(c.tag, c.stopper), c.removed) << c.tag << "/" << c.stopper;
+        EXPECT_EQ(fresh.openTags(), c.after) << c.tag << "/" << c.stopper;
     }
 }
 
 TEST_F(ConvFixture, FrameBelowAFrameWithAnEmptyTagIsNeverExamined) {
-    conv.AttributeStack.clear();
+    clearStack();
     push("b");
     push("");
     push("i");
     EXPECT_FALSE(conv.removeFrame("b", ""));
-    EXPECT_EQ(conv.AttributeStack.size(), 3u);
+    EXPECT_EQ(conv.frames().size(), 3u);
 }
 
 // ***  Dispatch  ***
@@ -173,22 +192,49 @@ TEST_F(ConvFixture, UnregisteredPairedElementKeepsItsFrameUntilItsEndTag) {
     conv.dispatchClose("caption");
     EXPECT_EQ(out.str(), "t");
     EXPECT_EQ(conv.openTags(), std::vector<std::string>{""});
-    conv.AttributeStack.clear();
+    clearStack();
     conv.dispatchClose("caption");  // nothing to remove
-    EXPECT_TRUE(conv.AttributeStack.empty());
+    EXPECT_TRUE(conv.frames().empty());
 }
 
 TEST_F(ConvFixture, RegisteredHandlersAreFoundByExactName) {
     std::vector<std::string> calls;
-    conv.SingleTagHandlers["x"] = [&](CConv& c) { calls.push_back("single " + c.AttributeStack.back().tag); };
-    conv.OpenTagHandlers["x"] = [&](CConv&) { calls.push_back("open"); };
-    conv.CloseTagHandlers["x"] = [&](CConv&) { calls.push_back("close"); };
+    conv.registerElement({.name = "x", .form = TagForm::Single,
+                          .open = [&](CConv& c) { calls.push_back("single " + c.frames().back().tag); }});
+    conv.registerElement({.name = "x", .open = [&](CConv&) { calls.push_back("open"); },
+                          .close = [&](CConv&) { calls.push_back("close"); }});
     push("x");
     conv.dispatchSingle("x");
     conv.dispatchOpen("x");
     conv.dispatchClose("x");
     conv.dispatchSingle("X");
     EXPECT_EQ(calls, (std::vector<std::string>{"single x", "open", "close"}));
+}
+
+// What pending text becomes before a handler runs, as the element's row says.
+TEST_F(ConvFixture, DispatchTreatsPendingTextAsTheRowSays) {
+    struct Case {
+        PendingText pending;
+        const char* expected;
+    } cases[] = {
+        {PendingText::Flush, "text[h]"},
+        {PendingText::FlushLine, "text\n[h]"},
+        {PendingText::Keep, "[h]text"},
+        {PendingText::Drop, "[h]"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream written;
+        CConv fresh(written);
+        fresh.registerElement({.name = "x", .form = TagForm::Single, .open = [](CConv& h) {
+                                   h.write("[h]");
+                                   h.popFrame();
+                               }, .openText = c.pending});
+        fresh._filter_text("text");
+        fresh.pushFrame("x");
+        fresh.dispatchSingle("x");
+        fresh.flushText();
+        EXPECT_EQ(written.str(), c.expected);
+    }
 }
 
 TEST_F(ConvFixture, FlushTextTellsWhetherTextWasWritten) {
@@ -219,8 +265,9 @@ TEST_F(ConvFixture, TextIsEscapedByteByByte) {
     };
     for (const auto& c : cases) {
         conv.writer().discardPendingText();
-        conv.mPreformatted = c.preformatted;
-        conv.mListAwaitingItem = c.awaitingItem;
+        conv.setPreformatted(c.preformatted);
+        if (c.awaitingItem) conv.lists().expectItem();
+        else conv.lists().itemStarted();
         conv._filter_text(c.input);
         EXPECT_EQ(conv.writer().pendingText(), c.expected) << c.input;
     }
@@ -240,13 +287,15 @@ TEST(TextEmissionDeathTest, NullTextIsAProgrammingError) {
 // ***  End of a page body  ***
 
 TEST_F(ConvFixture, EndBodyReportsFramesLeftOpenAndResets) {
+    conv.emitSize();  // the size is written: ending the body writes it no more
+    out.str("");
     push("body");
     push("x");
     push("y");
     conv._filter_text("t");
-    conv.mPreformatted = true;
-    conv.mEnumDepth = 2;
-    conv.mLastSize = 10;
+    conv.setPreformatted(true);
+    conv.lists().enterOrderedList();
+    conv.lists().enterOrderedList();
     testing::internal::CaptureStderr();
     conv.endBody();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -254,8 +303,8 @@ TEST_F(ConvFixture, EndBodyReportsFramesLeftOpenAndResets) {
               "**************************\n");
     EXPECT_EQ(out.str(), "t");
     EXPECT_EQ(conv.openTags(), std::vector<std::string>{""});
-    EXPECT_FALSE(conv.mPreformatted);
-    EXPECT_EQ(conv.mEnumDepth, 0u);
+    EXPECT_FALSE(conv.isPreformatted());
+    EXPECT_EQ(conv.lists().orderedDepth(), 0u);
 }
 
 TEST_F(ConvFixture, EndBodyIsQuietWhenOnlyBodyAndBaseAreLeft) {

@@ -13,28 +13,29 @@ struct Recorder {
 
     static std::string attributes_of(const CConv& conv) {
         std::string text;
-        if (conv.AttributeStack.empty()) return text;
-        for (const auto& [key, value] : conv.AttributeStack.back().attributes)
+        if (conv.frames().empty()) return text;
+        for (const auto& [key, value] : conv.frames().back().attributes)
             text += " " + key + "=" + std::to_string(value.type()) + ":" + value.text();
         return text;
     }
 
+    // A name keeps its form: single names get a single handler, the others
+    // open and close handlers.
     void watch(CConv& conv, const std::vector<std::string>& names) {
         for (const auto& name : names) {
-            conv.SingleTagHandlers[name] = [this, name](CConv& c) {
-                calls.push_back("single " + name + attributes_of(c));
-                c.flushText();
-                c.AttributeStack.pop_back();
-            };
-            conv.OpenTagHandlers[name] = [this, name](CConv& c) {
-                calls.push_back("open " + name + attributes_of(c));
-                c.flushText();
-            };
-            conv.CloseTagHandlers[name] = [this, name](CConv& c) {
-                calls.push_back("close " + name);
-                c.flushText();
-                c.removeFrame(name, "");
-            };
+            if (conv.isSingleTag(name)) {
+                conv.registerElement({.name = name.c_str(), .form = TagForm::Single, .open = [this, name](CConv& c) {
+                    calls.push_back("single " + name + attributes_of(c));
+                    c.popFrame();
+                }});
+                continue;
+            }
+            conv.registerElement({.name = name.c_str(),
+                                  .open = [this, name](CConv& c) { calls.push_back("open " + name + attributes_of(c)); },
+                                  .close = [this, name](CConv& c) {
+                                      calls.push_back("close " + name);
+                                      c.removeFrame(name, "");
+                                  }});
         }
     }
 };
@@ -128,13 +129,14 @@ TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
     run.conv.flushText();
     EXPECT_EQ(bodyOf(run.out.str()), "\\justify\nonetwo");
-    EXPECT_TRUE(run.conv.mStyleRoot.parents().empty());
+    EXPECT_TRUE(run.conv.styleRoot().parents().empty());
 }
 
 TEST(GrammarTest, StyleSheetBecomesRules) {
     ReaderRun run;
     StyleEntry seen;  // the rules as the first element of the body sees them
-    run.conv.SingleTagHandlers["b"] = [&seen](CConv& c) { seen = c.mStyleRoot; };
+    run.conv.registerElement({.name = "b", .form = TagForm::Single,
+                              .open = [&seen](CConv& c) { seen = c.styleRoot(); }});
     StringInput input("<head><style>h1, p.x #y {color: red; color: blue}</style></head><b>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();  // the b element is left open

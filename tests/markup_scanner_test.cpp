@@ -156,7 +156,7 @@ TEST(ScannerStyles, PreformattedWhiteSpacePassesUnchanged) {
     HLXSTYPE value;
     ASSERT_EQ(run.reader.nextToken(&value), TEXT);
     delete value.value;
-    run.conv.mPreformatted = true;
+    run.conv.setPreformatted(true);
     ASSERT_EQ(run.reader.nextToken(&value), TEXT);
     EXPECT_EQ(value.value->text, " \t\n ");
     delete value.value;

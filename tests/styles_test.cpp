@@ -59,21 +59,21 @@ struct StylesFixture : ::testing::Test {
         conv.add_style_rule({Selector(chain)}, properties);
     }
 
-    size_t top() const { return conv.AttributeStack.size() - 1; }
+    size_t top() const { return conv.frames().size() - 1; }
 
     int match(Properties& properties) const {
-        return conv.match_style_rules(top(), conv.mStyleRoot.parents(), properties);
+        return conv.match_style_rules(top(), conv.styleRoot().parents(), properties);
     }
 
     // The text the top frame holds under the key, "-" when it has none.
     std::string onTop(const std::string& key) const {
-        const auto& attributes = conv.AttributeStack.back().attributes;
+        const auto& attributes = conv.frames().back().attributes;
         auto found = attributes.find(key);
         return found == attributes.end() ? "-" : found->second.text();
     }
 
     const Attribute* attributeOnTop(const std::string& key) const {
-        const auto& attributes = conv.AttributeStack.back().attributes;
+        const auto& attributes = conv.frames().back().attributes;
         auto found = attributes.find(key);
         return found == attributes.end() ? nullptr : &found->second;
     }
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StylesFixture, BaseFrameAloneMatchesNothing) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     Properties found = props({{"stale", "x"}});
-    EXPECT_EQ(conv.match_style_rules(0, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_EQ(conv.match_style_rules(0, conv.styleRoot().parents(), found), kNoMatch);
     EXPECT_TRUE(found.empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(StylesFixture, StartFrameOutsideTheStackMatchesNothing) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     push("p");
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(5, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_EQ(conv.match_style_rules(5, conv.styleRoot().parents(), found), kNoMatch);
     EXPECT_TRUE(found.empty());
 }
 
@@ -143,8 +143,8 @@ TEST_F(StylesFixture, StartFrameLimitsTheSearchToTheFramesBelow) {
     push("div");
     push("p");
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(top() - 1, conv.mStyleRoot.parents(), found), kNoMatch);
-    EXPECT_EQ(conv.match_style_rules(top(), conv.mStyleRoot.parents(), found), 10);
+    EXPECT_EQ(conv.match_style_rules(top() - 1, conv.styleRoot().parents(), found), kNoMatch);
+    EXPECT_EQ(conv.match_style_rules(top(), conv.styleRoot().parents(), found), 10);
 }
 
 // ***  Rules against the open elements  ***
@@ -200,7 +200,7 @@ TEST_F(StylesFixture, ClassWrittenWithCapitalsNeverMatches) {
 TEST_F(StylesFixture, ChainedRuleTakesOverTheSharedEntryForP) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
-    ASSERT_EQ(conv.mStyleRoot.parents().size(), 1u);
+    ASSERT_EQ(conv.styleRoot().parents().size(), 1u);
 
     push("div");
     push("p");
@@ -258,7 +258,7 @@ TEST_F(StylesFixture, LaterRuleForTheSameSelectorReplacesAllProperties) {
 
 TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
     conv.add_style_rule({{sel({"h1"})}, {sel({"p"})}}, props({{"color", "red"}}));
-    const auto& rules = conv.mStyleRoot.parents();
+    const auto& rules = conv.styleRoot().parents();
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(listed(rules[0].properties), "color=red");
     EXPECT_EQ(listed(rules[1].properties), "color=red");
@@ -321,23 +321,23 @@ TEST_F(StylesFixture, PropertiesGoOnTheTopFrameOnly) {
     push("div");
     push("p");
     conv.apply_style_rules();
-    EXPECT_EQ(conv.AttributeStack[1].attributes.count("color"), 0u);
+    EXPECT_EQ(conv.frames()[1].attributes.count("color"), 0u);
 }
 
 TEST_F(StylesFixture, NoRulesChangeNothing) {
     push("p", "note");
     conv.apply_style_rules();
-    EXPECT_EQ(listed(conv.AttributeStack.back().attributes), "class=note");
+    EXPECT_EQ(listed(conv.frames().back().attributes), "class=note");
 }
 
 TEST_F(StylesFixture, EmptyStackIsLeftAlone) {
     rule({sel({"p"})}, props({{"color", "red"}}));
-    conv.AttributeStack.clear();
+    while (!conv.frames().empty()) conv.popFrame();
     conv.apply_style_rules();
     conv.apply_style_properties();
-    EXPECT_TRUE(conv.AttributeStack.empty());
+    EXPECT_TRUE(conv.frames().empty());
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(0, conv.mStyleRoot.parents(), found), kNoMatch);
+    EXPECT_EQ(conv.match_style_rules(0, conv.styleRoot().parents(), found), kNoMatch);
 }
 
 TEST_F(StylesFixture, ManyFramesAndRulesStayCheap) {
@@ -362,13 +362,13 @@ TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
         c.flushText();
         c.apply_style_rules();
         c.apply_style_properties();
-        std::string line = c.AttributeStack.back().tag;
-        for (const auto& [key, value] : c.AttributeStack.back().attributes)
+        std::string line = c.frames().back().tag;
+        for (const auto& [key, value] : c.frames().back().attributes)
             line += " " + key + "=" + value.text();
         seen.push_back(line);
     };
-    run.conv.SingleTagHandlers["div"] = applyAndRecord;
-    run.conv.SingleTagHandlers["p"] = applyAndRecord;
+    run.conv.registerElement({.name = "div", .form = TagForm::Single, .open = applyAndRecord});
+    run.conv.registerElement({.name = "p", .form = TagForm::Single, .open = applyAndRecord});
     StringInput input(
         "<head><style>div p {text-align: center} .note {color: red}"
         " h1, div {font-weight: bold}</style></head>"
@@ -518,7 +518,8 @@ struct FamilyCase {
 class FamilyTest : public StylesFixture, public ::testing::WithParamInterface<FamilyCase> {};
 
 TEST_P(FamilyTest, FirstKnownNameGivesTheFamilyAndItIsWrittenAtOnce) {
-    conv.mLastFamily = "pzc";
+    conv.writeFamily("pzc", true);
+    out.str("");
     push("p");
     conv.addAttribute(text("font-family", GetParam().list));
     conv.apply_style_properties();
@@ -538,7 +539,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{",,", "ptm"}));
 
 TEST_F(StylesFixture, FamilyAlreadyWrittenIsNotWrittenAgain) {
-    conv.mLastFamily = "phv";
+    conv.writeFamily("phv", true);
+    out.str("");
     push("p");
     conv.addAttribute(text("font-family", "Helvetica"));
     conv.apply_style_properties();

@@ -1,0 +1,54 @@
+// Elements whose tags the scanner and the grammar must know but that write
+// nothing of their own: the document's metadata, embedded objects, table
+// structure and the anchors and images of the page, whose content (if any)
+// comes out as ordinary text.
+
+#include "elements/families.h"
+
+#include <vector>
+
+namespace {
+
+using enum TagForm;
+
+ElementSpec single(const char* name) {
+    return {.name = name, .form = Single};
+}
+
+ElementSpec singlePair(const char* name) {
+    return {.name = name, .form = SinglePair};
+}
+
+const std::vector<ElementSpec> kUnprintedElements = {
+    single("nextid"),
+    single("base"),
+    single("meta"),
+    single("area"),
+    single("isindex"),
+    single("link"),
+    single("bgsound"),
+    single("spacer"),
+    {.name = "img", .form = Single, .startSkipsSpace = true},
+    singlePair("embed"),
+    singlePair("param"),
+    singlePair("frame"),
+    singlePair("a"),
+    singlePair("col"),
+    singlePair("colgroup"),
+    singlePair("tbody"),
+    singlePair("tfoot"),
+    singlePair("thead"),
+    {.name = "table", .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
+    {.name = "tr", .form = SinglePair, .startEndsParagraph = true, .startSkipsSpace = true,
+     .endSkipsSpace = true},
+    {.name = "td", .form = SinglePair, .startEndsParagraph = true, .endEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true},
+    {.name = "th", .form = SinglePair, .startEndsParagraph = true, .startSkipsSpace = true,
+     .endSkipsSpace = true},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> unprintedElements() {
+    return kUnprintedElements;
+}
