@@ -34,11 +34,11 @@ enum class PendingText {
 enum class Restore { None, Size, Series, Shape, Family, Group, Formatting, Division, Center };
 
 struct ElementSpec {
-    const char* name;
+    const char* name = "";
     TagForm form = TagForm::Paired;
-    Handler open;  // the start tag, or the single tag; none: its frame stays (or goes, if single)
+    Handler open = {};  // the start tag, or the single tag; none: its frame stays (or goes, if single)
     PendingText openText = PendingText::Flush;
-    Handler close;  // the end tag, or "/name" of a single pair; none: its frame goes
+    Handler close = {};  // the end tag, or "/name" of a single pair; none: its frame goes
     PendingText closeText = PendingText::Flush;
     bool startEndsParagraph = false;  // the start tag closes an open paragraph first
     bool endEndsParagraph = false;    // so does "/name" (a single pair)
@@ -46,7 +46,7 @@ struct ElementSpec {
     bool endSkipsSpace = false;       // and after the end tag
     Restore restore = Restore::None;
     // Closes the TeX group the element opened when the page ends with it open.
-    Handler closeGroup;
+    Handler closeGroup = {};
 };
 
 // A handler that writes the markup as it stands ("}", "\\uline{").

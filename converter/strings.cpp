@@ -1,10 +1,13 @@
 #include "converter/strings.h"
 
 std::string trimBlanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
-    size_t first = text.find_first_not_of(kBlanks);
+    return trimCharacters(text, " \t\r\n\v\f");
+}
+
+std::string trimCharacters(std::string_view text, std::string_view set) {
+    size_t first = text.find_first_not_of(set);
     if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+    return std::string(text.substr(first, text.find_last_not_of(set) - first + 1));
 }
 
 std::string lowerCase(std::string_view text) {

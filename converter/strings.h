@@ -8,5 +8,8 @@
 // return, line feed, vertical tab, form feed); inner white space stays.
 std::string trimBlanks(std::string_view text);
 
+// The text without leading and trailing characters of the set.
+std::string trimCharacters(std::string_view text, std::string_view set);
+
 // The text with A-Z turned into a-z, byte by byte.
 std::string lowerCase(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "converter/CConv.h"
 #include "converter/diagnostics.h"
+#include "converter/strings.h"
 #include "fetching/url.h"
 
 #include <algorithm>
@@ -13,22 +14,9 @@
 
 namespace {
 
-bool is_tag_space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x13';
-}
-
-std::string lower(const char* text, int length) {
-    std::string out(text, static_cast<size_t>(length));
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
+// Blanks, and the control character 19 that some pages carry inside tags.
 std::string trim(const char* text, int length) {
-    int begin = 0, end = length;
-    while (begin < end && (is_tag_space(text[begin]) || text[begin] == '\v' || text[begin] == '\f')) ++begin;
-    while (end > begin && (is_tag_space(text[end - 1]) || text[end - 1] == '\v' || text[end - 1] == '\f')) --end;
-    return std::string(text + begin, static_cast<size_t>(end - begin));
+    return trimCharacters(std::string_view(text, static_cast<size_t>(length)), " \t\r\n\x13\v\f");
 }
 
 TokenValue* named(std::string name) {
@@ -67,15 +55,8 @@ TokenValue* br_tag(ScanContext& scan) {
     return named("br");
 }
 
-// The name in lower case, written straight into a new value.
 static TokenValue* lower_named(const char* text, int length) {
-    auto* value = new TokenValue;
-    value->name.resize(static_cast<size_t>(length));
-    for (int i = 0; i < length; ++i) {
-        char c = text[i];
-        value->name[static_cast<size_t>(i)] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return value;
+    return named(lowerCase(std::string_view(text, static_cast<size_t>(length))));
 }
 
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
@@ -131,7 +112,7 @@ char numeric_reference(const char* digits) {
 
 TokenValue* lower_name(const char* text, int length) {
     std::string name = trim(text, length);
-    return named(lower(name.data(), static_cast<int>(name.size())));
+    return named(lowerCase(name));
 }
 
 TokenValue* lower_name_before(const char* text, int length, char delimiter) {

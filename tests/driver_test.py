@@ -14,6 +14,8 @@ import tempfile
 import threading
 import unittest
 
+from hlx_output import body, tail
+
 HLX = None
 
 USAGE = """\
@@ -39,21 +41,6 @@ USAGE = """\
 """
 
 LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
-
-
-def body(out):
-    """What the page content became: the output between the opening of the
-    first page body and the end of the document."""
-    start = out.find("\\justify\n{")
-    start = out.find("\\justify\n", start + 9) + 9 if start >= 0 else 0
-    end = out.find("\\par}\n\\end{document}\n")
-    return out[start:end if end >= 0 else len(out)]
-
-
-def tail(out):
-    """The output after the end of the document: the last spider table listing."""
-    end = out.find("\\par}\n\\end{document}\n")
-    return out[end + len("\\par}\n\\end{document}\n"):] if end >= 0 else out
 
 
 class Run:

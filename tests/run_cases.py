@@ -26,7 +26,8 @@ import subprocess
 import sys
 import tempfile
 
-END = "\\par}\n\\end{document}\n"
+from hlx_output import body
+
 
 
 def parse(path):
@@ -54,13 +55,6 @@ def parse(path):
             expected, err = expected[:cut], "\n".join(expected[cut + 1:])
         cases.append((title, options, html, "\n".join(expected), err))
     return cases
-
-
-def body(out):
-    start = out.find("\\justify\n{")
-    start = out.find("\\justify\n", start + 9) + 9 if start >= 0 else 0
-    end = out.find(END)
-    return out[start:end if end >= 0 else len(out)]
 
 
 def run(hlx, options, html):
