@@ -29,7 +29,6 @@ import tempfile
 from hlx_output import body
 
 
-
 def parse(path):
     cases, lines = [], open(path, encoding="latin-1").read().split("\n")
     i = 0

@@ -149,111 +149,111 @@ TEST_F(StylesFixture, StartFrameLimitsTheSearchToTheFramesBelow) {
 
 // ***  Rules against the open elements  ***
 
-TEST_F(StylesFixture, RuleForDivReachesParagraphInsideDiv) {
-    rule({sel({"div"})}, props({{"color", "red"}}));
-    push("div");
-    push("p");
+// Rules, elements and selectors are written as in a style sheet: "div p" is
+// a chain, "p.note#x" one selector with three parts; properties as
+// "name=value" separated by ";".
+struct RuleCase {
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> rules;  // selector group, properties
+    const char* elements;                                     // outermost first
+    int score;          // kNoMatch, or kPartialMatch for any score below zero
+    const char* found;  // the properties of the best rule, listed
+};
+
+// A chain whose last selector matches but whose outer ones do not.
+constexpr int kPartialMatch = -1;
+
+// "p.note#x" into its parts "p", ".note", "#x".
+StyleEntry parsedSelector(const std::string& text) {
+    StyleEntry selector;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(".#", start + 1);
+        add_selector_part(selector, text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end;
+    }
+    return selector;
+}
+
+std::vector<std::string> words(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+class RuleMatchTest : public StylesFixture, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RuleMatchTest, BestRuleForTheTopElement) {
+    const RuleCase& c = GetParam();
+    for (const auto& [group, declarations] : c.rules) {
+        SelectorGroup chains;
+        for (const auto& chain : words(group, ',')) {
+            Selector selectors;
+            for (const auto& selector : words(chain, ' ')) selectors.push_back(parsedSelector(selector));
+            chains.push_back(selectors);
+        }
+        Properties properties;
+        for (const auto& declaration : words(declarations, ';')) {
+            size_t equals = declaration.find('=');
+            std::string name = declaration.substr(0, equals);
+            properties[name] = text(name, declaration.substr(equals + 1));
+        }
+        conv.add_style_rule(chains, properties);
+    }
+    for (const auto& element : words(c.elements, ' ')) {
+        StyleEntry parts = parsedSelector(element);
+        push(parts.tag, parts.klass, parts.id);
+    }
     Properties found;
-    EXPECT_EQ(match(found), 10);
-    EXPECT_EQ(found.at("color").text(), "red");
+    if (c.score == kPartialMatch)
+        EXPECT_LT(match(found), 0);
+    else
+        EXPECT_EQ(match(found), c.score);
+    EXPECT_EQ(listed(found), c.found);
     conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "red");
+    for (const auto& [key, value] : found) EXPECT_EQ(onTop(key), value.text()) << key;
 }
 
-TEST_F(StylesFixture, ClassRuleAppliesLooselyAndTagWithClassWins) {
-    rule({sel({".note"})}, props({{"color", "red"}}));
-    push("p", "note");
-    Properties found;
-    EXPECT_EQ(match(found), 5);
-    EXPECT_EQ(found.at("color").text(), "red");
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleMatchTest,
+    ::testing::Values(
+        RuleCase{"RuleForDivReachesParagraphInsideDiv", {{"div", "color=red"}}, "div p", 10, "color=red"},
+        RuleCase{"ClassRuleAppliesLoosely", {{".note", "color=red"}}, "p.note", 5, "color=red"},
+        RuleCase{"TagWithClassWins", {{".note", "color=red"}, {"p.note", "color=blue"}}, "p.note", 10,
+                 "color=blue"},
+        RuleCase{"ExactRuleWinsEvenWhenEnteredFirst", {{"p.note", "color=blue"}, {".note", "color=red"}},
+                 "p.note", 10, "color=blue"},
+        RuleCase{"ClassRuleAppliesToElementWithIdAndNoClass", {{".note", "color=red"}}, "p#intro", 5,
+                 "color=red"},
+        RuleCase{"ClassWrittenWithCapitalsNeverMatches", {{".note", "color=red"}}, "div.Note p.NOTE", kNoMatch,
+                 ""},
+        RuleCase{"ChainedRuleTakesOverTheSharedEntryForP", {{"p", "color=red"}, {"div p", "text-align=center"}},
+                 "div p", 20, "text-align=center"},
+        RuleCase{"ChainedRuleLeavesParagraphOutsideDivWithoutProperties",
+                 {{"p", "color=red"}, {"div p", "text-align=center"}}, "p", kPartialMatch, ""},
+        RuleCase{"ChainLooksForItsOuterSelectorsBelowOnly", {{"p div", "color=red"}}, "div p", kPartialMatch, ""},
+        RuleCase{"ChainFindsItsOuterSelectorsBelow", {{"p div", "color=red"}}, "div p p div p", 20, "color=red"},
+        RuleCase{"ChainOfThreeAddsTheScoresOfEveryLevel", {{"body .box p", "color=red"}}, "body div.box span p",
+                 10 + 5 + 10, "color=red"},
+        RuleCase{"LaterRuleForTheSameSelectorReplacesAllProperties", {{"p", "color=red"}, {"p", "text-align=right"}},
+                 "p", 10, "text-align=right"},
+        RuleCase{"RuleForEnclosingHeadingReachesTheParagraph", {{"h1, h2", "color=red"}}, "h1 p", 10, "color=red"},
+        RuleCase{"EqualScoresKeepTheRuleEnteredFirst", {{".note", "color=red"}, {"#x", "color=blue"}}, "p.note#x", 5,
+                 "color=red"},
+        // Below the upper span the parents .a and .b both score 5 and .a,
+        // entered first, wins; below the lower span only .b is left.
+        RuleCase{"EqualScoresKeepTheFrameNearerTheTop", {{".a span p", "color=red"}, {".b span p", "color=blue"}},
+                 "div.b span div.a span p", 25, "color=red"},
+        RuleCase{"ExactMatchFartherDownBeatsLooseMatchNearby", {{"div.a", "color=red"}}, "div.a div.a#inner p", 10,
+                 "color=red"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
-    rule({sel({"p", ".note"})}, props({{"color", "blue"}}));
-    EXPECT_EQ(match(found), 10);
-    EXPECT_EQ(found.at("color").text(), "blue");
-}
-
-TEST_F(StylesFixture, ExactRuleWinsEvenWhenEnteredFirst) {
-    rule({sel({"p", ".note"})}, props({{"color", "blue"}}));
-    rule({sel({".note"})}, props({{"color", "red"}}));
-    push("p", "note");
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "blue");
-}
-
-TEST_F(StylesFixture, ClassRuleAppliesToElementWithIdAndNoClass) {
-    rule({sel({".note"})}, props({{"color", "red"}}));
-    push("p", "", "intro");
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "red");
-}
-
-TEST_F(StylesFixture, ClassWrittenWithCapitalsNeverMatches) {
-    rule({sel({".note"})}, props({{"color", "red"}}));
-    push("div", "Note");
-    push("p", "NOTE");
-    Properties found;
-    EXPECT_EQ(match(found), kNoMatch);
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "-");
-}
-
-TEST_F(StylesFixture, ChainedRuleTakesOverTheSharedEntryForP) {
+TEST_F(StylesFixture, ChainedRuleSharesTheEntryOfItsLastSelector) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
-    ASSERT_EQ(conv.styleRoot().parents().size(), 1u);
-
-    push("div");
-    push("p");
-    Properties found;
-    EXPECT_EQ(match(found), 20);
-    EXPECT_EQ(listed(found), "text-align=center");
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("text-align"), "center");
-    EXPECT_EQ(onTop("color"), "-");
-}
-
-TEST_F(StylesFixture, ChainedRuleLeavesParagraphOutsideDivWithoutProperties) {
-    rule({sel({"p"})}, props({{"color", "red"}}));
-    rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
-    push("p");
-    Properties found;
-    EXPECT_LT(match(found), 0);
-    EXPECT_TRUE(found.empty());
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "-");
-    EXPECT_EQ(onTop("text-align"), "-");
-}
-
-TEST_F(StylesFixture, ChainLooksForItsOuterSelectorsBelowOnly) {
-    rule({sel({"p"}), sel({"div"})}, props({{"color", "red"}}));  // a div inside a p
-    push("div");
-    push("p");
-    Properties found;
-    EXPECT_LT(match(found), 0);
-    push("p");
-    push("div");
-    push("p");
-    EXPECT_EQ(match(found), 20);
-}
-
-TEST_F(StylesFixture, ChainOfThreeAddsTheScoresOfEveryLevel) {
-    rule({sel({"body"}), sel({".box"}), sel({"p"})}, props({{"color", "red"}}));
-    push("body");
-    push("div", "box");
-    push("span");
-    push("p");
-    Properties found;
-    EXPECT_EQ(match(found), 10 + 5 + 10);
-    EXPECT_EQ(found.at("color").text(), "red");
-}
-
-TEST_F(StylesFixture, LaterRuleForTheSameSelectorReplacesAllProperties) {
-    rule({sel({"p"})}, props({{"color", "red"}}));
-    rule({sel({"p"})}, props({{"text-align", "right"}}));
-    push("p");
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("text-align"), "right");
-    EXPECT_EQ(onTop("color"), "-");
+    EXPECT_EQ(conv.styleRoot().parents().size(), 1u);
 }
 
 TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
@@ -262,47 +262,6 @@ TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(listed(rules[0].properties), "color=red");
     EXPECT_EQ(listed(rules[1].properties), "color=red");
-}
-
-TEST_F(StylesFixture, RuleForEnclosingHeadingReachesTheParagraph) {
-    conv.add_style_rule({{sel({"h1"})}, {sel({"h2"})}}, props({{"color", "red"}}));
-    push("h1");
-    push("p");
-    conv.apply_style_rules();
-    EXPECT_EQ(onTop("color"), "red");
-}
-
-TEST_F(StylesFixture, EqualScoresKeepTheRuleEnteredFirst) {
-    rule({sel({".note"})}, props({{"color", "red"}}));
-    rule({sel({"#x"})}, props({{"color", "blue"}}));
-    push("p", "note", "x");
-    Properties found;
-    EXPECT_EQ(match(found), 5);
-    EXPECT_EQ(found.at("color").text(), "red");
-}
-
-TEST_F(StylesFixture, EqualScoresKeepTheFrameNearerTheTop) {
-    // Below the upper span the parents .a and .b both score 5 and .a, entered
-    // first, wins; below the lower span only .b is left. Both spans give 15.
-    rule({sel({".a"}), sel({"span"}), sel({"p"})}, props({{"color", "red"}}));
-    rule({sel({".b"}), sel({"span"}), sel({"p"})}, props({{"color", "blue"}}));
-    push("div", "b");
-    push("span");
-    push("div", "a");
-    push("span");
-    push("p");
-    Properties found;
-    EXPECT_EQ(match(found), 25);
-    EXPECT_EQ(found.at("color").text(), "red");
-}
-
-TEST_F(StylesFixture, ExactMatchFartherDownBeatsLooseMatchNearby) {
-    rule({sel({"div", ".a"})}, props({{"color", "red"}}));
-    push("div", "a");
-    push("div", "a", "inner");
-    push("p");
-    Properties found;
-    EXPECT_EQ(match(found), 10);
 }
 
 TEST_F(StylesFixture, RulePropertyReplacesTheElementsOwnAttribute) {
