@@ -13,6 +13,7 @@
 // with its formatting properties, the colour table and the values last
 // written are the converter's own.
 
+#include "converter/ColorTable.h"
 #include "converter/ElementSpec.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
@@ -36,10 +37,6 @@
 #include <unordered_map>
 #include <vector>
 
-struct RgbColor {
-    double red = 0, green = 0, blue = 0;
-};
-
 class CConv {
 public:
     explicit CConv(std::ostream& out = std::cout, RunSettings settings = {});
@@ -54,6 +51,8 @@ public:
     ListState& lists() { return mLists; }
     const ListState& lists() const { return mLists; }
     SpiderTable& spiderTable() { return mSpiderTable; }
+    ColorTable& colors() { return mColors; }
+    const ColorTable& colors() const { return mColors; }
     StyleEntry& styleRoot() { return mStyleRoot; }
     const StyleEntry& styleRoot() const { return mStyleRoot; }
 
@@ -113,13 +112,6 @@ public:
     // body group before anything else is written.
     void ensureDocumentStarted();
     void endDocument();
-    // Reads the first colour name file of the list that opens into the
-    // colour table, writing a colour definition for each colour.
-    void readColorTable(const std::vector<std::string>& paths);
-    void setLinkColor(const std::string& value);
-    // "[rgb]{r,g,b}", "{name}" or "" for a colour value as written in a page.
-    std::string colorSpec(const std::string& value) const;
-    bool knowsColor(const std::string& name) const { return mColors.count(name) != 0; }
 
     // ***  Formatting state  ***
     void writeSeries(std::string_view name, bool force);
@@ -230,10 +222,7 @@ private:
     // the first page body, even when the first page turned out empty.
     bool mPreambleWritten = false;
 
-    // Colours by name, and colour specifications already worked out, by
-    // colour value; the latter is emptied whenever the former changes.
-    std::unordered_map<std::string, RgbColor> mColors;
-    mutable std::unordered_map<std::string, std::string> mColorSpecs;
+    ColorTable mColors;
 
     // What was written last: a formatting command is written again only
     // when its value changes.

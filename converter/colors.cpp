@@ -1,7 +1,7 @@
 // Colours: the table of named colours read from the system's colour name
 // file, and colour values of the page turned into LaTeX colour specifications.
 
-#include "converter/CConv.h"
+#include "converter/ColorTable.h"
 #include "converter/strings.h"
 #include "converter/numbers.h"
 
@@ -92,18 +92,18 @@ bool readInteger(const std::string& data, size_t& pos, long& value) {
 
 }  // namespace
 
-std::string CConv::colorSpec(const std::string& value) const {
-    auto known = mColorSpecs.find(value);
-    if (known != mColorSpecs.end()) return known->second;
+std::string ColorTable::spec(const std::string& value) const {
+    auto known = mSpecs.find(value);
+    if (known != mSpecs.end()) return known->second;
     ParsedColor color = parseColor(mColors, value);
     std::string result;
     if (color.kind == ColorKind::Rgb) result = "[rgb]{" + color.text + "}";
     if (color.kind == ColorKind::Named) result = "{" + color.text + "}";
-    mColorSpecs.emplace(value, result);
+    mSpecs.emplace(value, result);
     return result;
 }
 
-void CConv::setLinkColor(const std::string& value) {
+void ColorTable::writeLinkColor(const std::string& value, LatexWriter& out) const {
     ParsedColor color = parseColor(mColors, value);
     if (color.kind == ColorKind::None) return;
     std::string rgb = color.text;
@@ -111,15 +111,15 @@ void CConv::setLinkColor(const std::string& value) {
         const RgbColor& c = mColors.at(color.text);
         rgb = rgbText(c.red, c.green, c.blue);
     }
-    write("\\definecolor{hyperlinkcolor}{rgb}{");
-    write(rgb);
-    write("}\n\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n");
+    out.write("\\definecolor{hyperlinkcolor}{rgb}{");
+    out.write(rgb);
+    out.write("}\n\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n");
 }
 
 // Lines starting with a digit give "R G B name"; other lines are skipped. A
 // line whose numbers cannot be read, a skipped line over 510 characters or a
 // name over 254 characters ends the reading.
-void CConv::readColorTable(const std::vector<std::string>& paths) {
+void ColorTable::readFile(const std::vector<std::string>& paths, LatexWriter& out) {
     std::ifstream file;
     for (const auto& path : paths) {
         file.open(path, std::ios::binary);
@@ -127,7 +127,7 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         file.clear();
     }
     if (!file.is_open()) return;
-    mColorSpecs.clear();
+    mSpecs.clear();
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t pos = 0;
     while (pos < data.size()) {
@@ -147,14 +147,21 @@ void CConv::readColorTable(const std::vector<std::string>& paths) {
         std::string name = trimBlanks(data.substr(pos, tooLong ? 254 : lineEnd - pos));
         if (!name.empty()) {
             RgbColor color{red / 255.0, green / 255.0, blue / 255.0};
-            write("\\definecolor{");
-            write(name);
-            write("}{rgb}{");
-            write(componentText(red) + "," + componentText(green) + "," + componentText(blue));
-            write("}\n");
+            out.write("\\definecolor{");
+            out.write(name);
+            out.write("}{rgb}{");
+            out.write(componentText(red) + "," + componentText(green) + "," + componentText(blue));
+            out.write("}\n");
             mColors[std::move(name)] = color;
         }
         if (tooLong) return;
         pos = lineEnd + 1;
     }
+}
+
+void ColorTable::resetToBasicColors() {
+    mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
+               {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
+               {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
+    mSpecs.clear();
 }

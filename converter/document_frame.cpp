@@ -58,11 +58,8 @@ void CConv::writePreamble() {
         write("},");
     }
     write("colorlinks=true]{hyperref}\n\\begin{document}\n");
-    mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
-               {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
-               {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
-    mColorSpecs.clear();
-    readColorTable(kColorFiles);
+    mColors.resetToBasicColors();
+    mColors.readFile(kColorFiles, mWriter);
     applyFormatting();
 }
 

@@ -118,7 +118,7 @@ void CConv::emitSize(const Attribute* size) {
 }
 
 void CConv::emitColor(const Attribute* color) {
-    if (color) writeColor(colorSpec(color->text()), false);
+    if (color) writeColor(mColors.spec(color->text()), false);
 }
 
 bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool force) {

@@ -242,7 +242,7 @@ Handler closePreformatted(const char* tag) {
 void openBody(CConv& c) {
     Attribute value;
     if (c.getAttribute("bgcolor", value)) {
-        std::string color = c.colorSpec(value.text());
+        std::string color = c.colors().spec(value.text());
         if (!color.empty()) {
             c.write("\\pagecolor");
             c.write(color);
@@ -251,9 +251,9 @@ void openBody(CConv& c) {
     }
     if (c.getAttribute("text", value)) {
         c.renameAttribute("text", "@@@font_color");
-        c.writeColor(c.colorSpec(value.text()), true);
+        c.writeColor(c.colors().spec(value.text()), true);
     }
-    if (c.getAttribute("link", value)) c.setLinkColor(value.text());
+    if (c.getAttribute("link", value)) c.colors().writeLinkColor(value.text(), c.writer());
     c.emitAlignDefault("justify", true);
 }
 

@@ -138,46 +138,46 @@ TEST_F(FrameFixture, ColorTableReadsTheFirstFileThatOpens) {
         "240 248 255\t\talice blue  \n"
         "0 0\n128 navy\n"
         "1 2 3   \n");
-    conv.readColorTable({"/nonexistent/rgb.txt", file, "/usr/share/X11/rgb.txt"});
+    conv.colors().readFile({"/nonexistent/rgb.txt", file, "/usr/share/X11/rgb.txt"}, conv.writer());
     EXPECT_EQ(take(), "\\definecolor{snow}{rgb}{1,0.980392,0.980392}\n"
                       "\\definecolor{alice blue}{rgb}{0.941176,0.972549,1}\n"
                       "\\definecolor{navy}{rgb}{0,0,0.501961}\n");
-    EXPECT_TRUE(conv.knowsColor("alice blue"));
-    EXPECT_FALSE(conv.knowsColor("skipped"));
+    EXPECT_TRUE(conv.colors().knows("alice blue"));
+    EXPECT_FALSE(conv.colors().knows("skipped"));
 }
 
 TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
-    conv.readColorTable({colorFile("1 2 3 a\n4 x 6 b\n7 8 9 c\n")});
+    conv.colors().readFile({colorFile("1 2 3 a\n4 x 6 b\n7 8 9 c\n")}, conv.writer());
     EXPECT_EQ(take(), "\\definecolor{a}{rgb}{0.00392157,0.00784314,0.0117647}\n");
-    conv.readColorTable({colorFile("1 2 3 a\n#" + std::string(511, 'x') + "\n7 8 9 c\n")});
+    conv.colors().readFile({colorFile("1 2 3 a\n#" + std::string(511, 'x') + "\n7 8 9 c\n")}, conv.writer());
     EXPECT_EQ(take(), "\\definecolor{a}{rgb}{0.00392157,0.00784314,0.0117647}\n");
     // The rest of the line after the numbers, its blank included, is cut at 254 characters.
-    conv.readColorTable({colorFile("1 2 3 " + std::string(300, 'n') + "\n7 8 9 c\n")});
+    conv.colors().readFile({colorFile("1 2 3 " + std::string(300, 'n') + "\n7 8 9 c\n")}, conv.writer());
     EXPECT_EQ(take(), "\\definecolor{" + std::string(253, 'n') + "}{rgb}{0.00392157,0.00784314,0.0117647}\n");
-    conv.readColorTable({"/nonexistent/rgb.txt"});
+    conv.colors().readFile({"/nonexistent/rgb.txt"}, conv.writer());
     EXPECT_EQ(take(), "");
 }
 
 TEST_F(FrameFixture, ColorSpecifications) {
-    conv.readColorTable({colorFile("255 0 0 red\n255 250 250 snow\n")});
+    conv.colors().readFile({colorFile("255 0 0 red\n255 250 250 snow\n")}, conv.writer());
     struct Case { const char* value; const char* written; } cases[] = {
         {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
         {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
         {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"}, {"Red", ""}, {"00ff0", ""},
         {"", ""}, {"   ", ""}};
-    for (const auto& c : cases) EXPECT_EQ(conv.colorSpec(c.value), c.written) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(conv.colors().spec(c.value), c.written) << c.value;
 }
 
 TEST_F(FrameFixture, LinkColor) {
-    conv.readColorTable({colorFile("0 0 128 navy\n")});
+    conv.colors().readFile({colorFile("0 0 128 navy\n")}, conv.writer());
     take();
     const std::string hypersetup =
         "\\hypersetup{urlcolor=hyperlinkcolor,anchorcolor=hyperlinkcolor,linkcolor=hyperlinkcolor}\n";
-    conv.setLinkColor("#ff0000");
+    conv.colors().writeLinkColor("#ff0000", conv.writer());
     EXPECT_EQ(take(), "\\definecolor{hyperlinkcolor}{rgb}{1,0,0}\n" + hypersetup);
-    conv.setLinkColor("navy");
+    conv.colors().writeLinkColor("navy", conv.writer());
     EXPECT_EQ(take(), "\\definecolor{hyperlinkcolor}{rgb}{0,0,0.501961}\n" + hypersetup);
-    conv.setLinkColor("nothing");
+    conv.colors().writeLinkColor("nothing", conv.writer());
     EXPECT_EQ(take(), "");
 }
 
@@ -234,7 +234,7 @@ TEST_F(FrameFixture, AlignmentWords) {
 }
 
 TEST_F(FrameFixture, ColorIsConvertedAndComparedAsASpecification) {
-    conv.readColorTable({colorFile("255 0 0 red\n")});
+    conv.colors().readFile({colorFile("255 0 0 red\n")}, conv.writer());
     take();
     push("font");
     conv.setProperty("@@@font_color", STRING_TYPE, "red");
