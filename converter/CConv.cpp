@@ -158,9 +158,7 @@ std::vector<std::string> CConv::openTags() const {
 // Text that arrives in a list before its first item would leave the list
 // without an item: LaTeX takes it only after an empty item label.
 void CConv::startItemForStrayContent() {
-    if (!mLists.awaitingItem()) return;
-    mLists.itemStarted();
-    write("\\item[]");
+    mLists.startStrayItem(mWriter);
 }
 
 bool CConv::flushText() {

@@ -15,6 +15,7 @@
 
 #include "converter/ColorTable.h"
 #include "converter/ElementSpec.h"
+#include "converter/FormattingState.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
 #include "converter/RunSettings.h"
@@ -52,6 +53,7 @@ public:
     const ListState& lists() const { return mLists; }
     SpiderTable& spiderTable() { return mSpiderTable; }
     ColorTable& colors() { return mColors; }
+    FormattingState& format() { return mFormat; }
     const ColorTable& colors() const { return mColors; }
     StyleEntry& styleRoot() { return mStyleRoot; }
     const StyleEntry& styleRoot() const { return mStyleRoot; }
@@ -114,11 +116,6 @@ public:
     void endDocument();
 
     // ***  Formatting state  ***
-    void writeSeries(std::string_view name, bool force);
-    void writeShape(std::string_view name, bool force);
-    void writeFamily(std::string_view code, bool force);
-    void writeColor(std::string_view color, bool force);
-    bool writeAlign(std::string_view name, bool force);
     void emitSeries();
     void emitShape();
     void emitFamily();
@@ -135,9 +132,6 @@ public:
     void setSizePoints(double points);
     void addSizePoints(double points);
     void applyFontSizeValue(const std::string& value);
-    // The values last written, for tests: "" or 0 before the first write.
-    const std::string& lastFamily() const { return mLastFamily; }
-    double lastSize() const { return mLastSize; }
 
     // ***  Closing elements  ***
     void closeElements(const std::string& tag, const std::string& stopper, int count);
@@ -186,7 +180,6 @@ private:
     void writeBodyOpening();
     double currentSize() const;
     void restoreAfterClosing(const std::string& tag, int removed);
-    void writeDeclaration(std::string& last, std::string_view name, bool force);
     void emitSeries(const Attribute* series);
     void emitShape(const Attribute* shape);
     void emitFamily(const Attribute* family);
@@ -223,15 +216,8 @@ private:
     bool mPreambleWritten = false;
 
     ColorTable mColors;
+    FormattingState mFormat{mWriter, mLists};
 
-    // What was written last: a formatting command is written again only
-    // when its value changes.
-    std::string mLastAlign;
-    std::string mLastColor;
-    std::string mLastSeries;
-    std::string mLastShape;
-    std::string mLastFamily;
-    double mLastSize = 0;
 
     std::ofstream mTableDimFile;
     std::string mTableDimFileName;

@@ -23,14 +23,6 @@ std::string_view alignKeyword(const std::string& value) {
     return "justify";
 }
 
-// Compares with what was written last: true when the value is to be
-// written, that is when it differs or the write is forced. Records it.
-bool changes(std::string& last, std::string_view value, bool force) {
-    if (!force && value == last) return false;
-    last.assign(value);
-    return true;
-}
-
 // Property keys, made once: lookups run for every element.
 const std::string kSizeKey = "@@@font_size";
 const std::string kFamilyKey = "@@@font_name";
@@ -41,88 +33,40 @@ const std::string kAlignKey = "@@@par_align";
 
 }  // namespace
 
-// ***  Writing primitives  ***
-
-// "\\name " when it differs from what was last written into the slot, or forced.
-void CConv::writeDeclaration(std::string& last, std::string_view name, bool force) {
-    if (!changes(last, name, force)) return;
-    write('\\');
-    write(name);
-    write(' ');
-}
-
-void CConv::writeSeries(std::string_view name, bool force) {
-    writeDeclaration(mLastSeries, name, force);
-}
-
-void CConv::writeShape(std::string_view name, bool force) {
-    writeDeclaration(mLastShape, name, force);
-}
-
-void CConv::writeFamily(std::string_view code, bool force) {
-    if (!changes(mLastFamily, code, force)) return;
-    write("\\fontfamily{");
-    write(code);
-    write("}\\selectfont ");
-}
-
-void CConv::writeColor(std::string_view color, bool force) {
-    if (color.empty() || !changes(mLastColor, color, force)) return;
-    write("\\color");
-    write(color);
-}
-
-bool CConv::writeAlign(std::string_view name, bool force) {
-    if (mLists.awaitingItem() && (force || name != mLastAlign)) startItemForStrayContent();
-    if (!changes(mLastAlign, name, force)) return false;
-    write('\\');
-    write(name);
-    write('\n');
-    return true;
-}
-
 // ***  Emission of the current values  ***
 //
 // Each takes the nearest frame's value of its property (null when no frame
 // has one); the versions without arguments look it up themselves.
 
 void CConv::emitSeries(const Attribute* series) {
-    if (!series) return writeSeries("mdseries", true);
-    writeSeries(series->intValue() != 0 ? "bfseries" : "mdseries", false);
+    if (!series) return mFormat.writeSeries("mdseries", true);
+    mFormat.writeSeries(series->intValue() != 0 ? "bfseries" : "mdseries", false);
 }
 
 void CConv::emitShape(const Attribute* shape) {
-    if (!shape) return writeShape("upshape", true);
+    if (!shape) return mFormat.writeShape("upshape", true);
     int bits = shape->intValue();
-    if (bits == 0) return writeShape("upshape", false);
-    if (bits & 1) writeShape("itshape", false);
-    if (bits & 2) writeShape("slshape", false);
-    if (bits & 4) writeShape("scshape", false);
+    if (bits == 0) return mFormat.writeShape("upshape", false);
+    if (bits & 1) mFormat.writeShape("itshape", false);
+    if (bits & 2) mFormat.writeShape("slshape", false);
+    if (bits & 4) mFormat.writeShape("scshape", false);
 }
 
 void CConv::emitFamily(const Attribute* family) {
-    if (!family) return writeFamily("ptm", true);
-    writeFamily(family->text(), false);
+    if (!family) return mFormat.writeFamily("ptm", true);
+    mFormat.writeFamily(family->text(), false);
 }
 
 void CConv::emitSize(const Attribute* size) {
-    if (!size) return;
-    double points = size->doubleValue();
-    if (points == mLastSize) return;
-    write("\\fontsize{");
-    write(formatNumber(points));
-    write("}{");
-    write(formatNumber(points + 0.2 * points));
-    write("}\\selectfont ");
-    mLastSize = points;
+    if (size) mFormat.writeSize(size->doubleValue());
 }
 
 void CConv::emitColor(const Attribute* color) {
-    if (color) writeColor(mColors.spec(color->text()), false);
+    if (color) mFormat.writeColor(mColors.spec(color->text()), false);
 }
 
 bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool force) {
-    return writeAlign(align ? alignKeyword(align->text()) : word, force);
+    return mFormat.writeAlign(align ? alignKeyword(align->text()) : word, force);
 }
 
 void CConv::emitSeries() { emitSeries(nearestProperty(kSeriesKey)); }

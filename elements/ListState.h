@@ -4,6 +4,8 @@
 // entry per open definition list: "dl" until its first item, then "dt" or
 // "dd" after each term or description.
 
+#include "converter/LatexWriter.h"
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ public:
     void setDefinitionState(std::string state) { mDefinitions.back() = std::move(state); }
     void enterDefinitionList() { mDefinitions.push_back("dl"); }
     void leaveDefinitionList() { mDefinitions.pop_back(); }
+
+    // Text that arrives before a list's first item: LaTeX takes it only
+    // after an empty item label.
+    void startStrayItem(LatexWriter& out) {
+        if (!mAwaitingItem) return;
+        mAwaitingItem = false;
+        out.write("\\item[]");
+    }
 
     // A new page body starts with no list open.
     void resetDepth() { mOrderedDepth = 0; }

@@ -251,7 +251,7 @@ void openBody(CConv& c) {
     }
     if (c.getAttribute("text", value)) {
         c.renameAttribute("text", "@@@font_color");
-        c.writeColor(c.colors().spec(value.text()), true);
+        c.format().writeColor(c.colors().spec(value.text()), true);
     }
     if (c.getAttribute("link", value)) c.colors().writeLinkColor(value.text(), c.writer());
     c.emitAlignDefault("justify", true);

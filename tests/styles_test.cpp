@@ -477,7 +477,7 @@ struct FamilyCase {
 class FamilyTest : public StylesFixture, public ::testing::WithParamInterface<FamilyCase> {};
 
 TEST_P(FamilyTest, FirstKnownNameGivesTheFamilyAndItIsWrittenAtOnce) {
-    conv.writeFamily("pzc", true);
+    conv.format().writeFamily("pzc", true);
     out.str("");
     push("p");
     conv.addAttribute(text("font-family", GetParam().list));
@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{",,", "ptm"}));
 
 TEST_F(StylesFixture, FamilyAlreadyWrittenIsNotWrittenAgain) {
-    conv.writeFamily("phv", true);
+    conv.format().writeFamily("phv", true);
     out.str("");
     push("p");
     conv.addAttribute(text("font-family", "Helvetica"));

@@ -1,0 +1,40 @@
+#pragma once
+// What the document was last told about fonts, colours and alignment. A
+// formatting command is written only when its value differs from the one
+// written last, or when the write is forced.
+
+#include "converter/LatexWriter.h"
+#include "elements/ListState.h"
+
+#include <string>
+#include <string_view>
+
+class FormattingState {
+public:
+    FormattingState(LatexWriter& writer, ListState& lists) : mWriter(writer), mLists(lists) {}
+
+    void writeSeries(std::string_view name, bool force);  // "bfseries", "mdseries"
+    void writeShape(std::string_view name, bool force);   // "itshape", "upshape", ...
+    void writeFamily(std::string_view code, bool force);  // "ptm", "pcr", ...
+    // A colour specification ("{red}", "[rgb]{1,0,0}"); an empty one writes nothing.
+    void writeColor(std::string_view color, bool force);
+    // An alignment declaration ("justify", "center", ...); true when written.
+    // Inside a list awaiting its first item it needs an item first.
+    bool writeAlign(std::string_view name, bool force);
+    void writeSize(double points);
+
+    const std::string& lastFamily() const { return mLastFamily; }
+    double lastSize() const { return mLastSize; }
+
+private:
+    void writeDeclaration(std::string& last, std::string_view name, bool force);
+
+    LatexWriter& mWriter;
+    ListState& mLists;
+    std::string mLastAlign;
+    std::string mLastColor;
+    std::string mLastSeries;
+    std::string mLastShape;
+    std::string mLastFamily;
+    double mLastSize = 0;
+};
