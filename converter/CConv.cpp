@@ -52,6 +52,7 @@ void CConv::registerHandlers() {
     registerTextHandlers();
     registerListHandlers();
     registerFormHandlers();
+    registerLinkHandlers();
 }
 
 // ***  Element stack  ***

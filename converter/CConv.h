@@ -252,6 +252,7 @@ private:
     void registerTextHandlers();
     void registerListHandlers();
     void registerFormHandlers();
+    void registerLinkHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
     void closeLeftoverGroups(const std::string& barrier);

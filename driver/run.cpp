@@ -4,6 +4,7 @@
 #include "driver/options.h"
 #include "driver/output_buffer.h"
 #include "fetching/fetch_process.h"
+#include "fetching/local_files.h"
 #include "fetching/url.h"
 #include "markup/MarkupReader.h"
 
@@ -21,9 +22,10 @@ FILE* page_input(const FetchPipe& page) {
     return empty;
 }
 
-// Fetches a page after the local-file rule; the URL is one argument of the helper.
+// Fetches a page confined to the local files pages may read; the URL is one
+// argument of the helper.
 FetchPipe fetch_page(const CConv& conv, const std::string& url) {
-    return start_page_fetch(apply_local_file_rule(url, conv.mAllowFileFetch));
+    return start_page_fetch(confine_fetch_address(url, conv.mAllowFileFetch));
 }
 
 void set_base(CConv& conv, const std::string& url) {
@@ -42,9 +44,10 @@ void end_body_if_started(CConv& conv) {
 FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
     FetchPipe page;
     if (settings.fetchMode) {
-        std::string url = apply_local_file_rule(settings.url, conv.mAllowFileFetch);
-        std::cerr << "Fetching " << display_url(url) << '\n';
-        page = start_page_fetch(url);
+        const std::string address = confine_fetch_address(settings.url, conv.mAllowFileFetch);
+        const bool refused = address == kFileFetchPlaceholderUrl;
+        std::cerr << "Fetching " << display_url(refused ? address : settings.url) << '\n';
+        page = start_page_fetch(address);
         reader.restart(page_input(page));
     } else {
         reader.restart(stdin);
@@ -95,6 +98,7 @@ int run_converter(int argc, char** argv) {
         std::cerr << "Could not open temp file for table dimensions\n";
         return -1;
     }
+    set_local_file_root(local_file_root_for(settings.url));
     FetchPipe page = open_first_page(conv, settings, reader);
     spider(conv, settings, reader, page);
 

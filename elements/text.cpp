@@ -289,23 +289,6 @@ void CConv::closeBody() {
     removeFrame("body", "");
 }
 
-// ***  Links  ***
-
-// Closes up to count open links, nearest first, not looking past a frame
-// named as the barrier.
-void CConv::close_links(const std::string& barrier, int count) {
-    flushText();
-    for (int closed = 0; closed < count; ++closed) {
-        auto link = AttributeStack.rbegin();
-        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
-            ++link;
-        if (link == AttributeStack.rend() || link->tag != "a") return;
-        bool hadTarget = link->attributes.count("href") != 0;
-        AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mHyperlinks) write('}');
-    }
-}
-
 // ***  Registration  ***
 
 void CConv::registerTextHandlers() {

@@ -35,9 +35,11 @@ std::string on_search_path() {
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string dir = dirs.substr(start, end - start);
+        // Empty and relative entries would run a helper from the working
+        // directory, which may be the page's folder.
         const std::string candidate = dir + "/" + kProgramName;
-        if (is_executable(candidate)) return candidate;
+        if (!dir.empty() && dir[0] == '/' && is_executable(candidate)) return candidate;
         start = end + 1;
     }
     return "";

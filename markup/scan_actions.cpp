@@ -1,6 +1,7 @@
 #include "markup/scan_actions.h"
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 #include "fetching/url.h"
 
 #include <algorithm>
@@ -171,10 +172,7 @@ void take_href(ScanContext& scan, const char* text, int length, bool doubleQuote
 }
 
 std::string linked_sheet_address(const ScanContext& scan) {
-    SplitUrl parts = split_url(scan.href);
-    std::string url = resolve_image_url(scan.conv.mBasePrefix, scan.conv.mBaseDirectory,
-                                        parts.prefix, parts.directory, parts.file);
-    return apply_local_file_rule(url, scan.conv.mAllowFileFetch);
+    return resolve_reference(scan.conv.mBasePrefix, scan.conv.mBaseDirectory, trimBlanks(scan.href));
 }
 
 void report_nested_too_deeply() {

@@ -1,0 +1,126 @@
+// Links and anchors: an a element with a name becomes a hyperlink target, one
+// with an href a hyperlink whose text is the element's content. Relative
+// links to pages of the site are entered in the spider table and point at
+// the anchor under which that page is written into the same document.
+//
+// An open link is the frame of an a element with an href, left on the stack
+// until its end tag, a line break, an image, a table or the end of the
+// heading it was opened in closes it (close_links).
+//
+// Targets and names come from the page, so they are written in a form that
+// can run no TeX and cannot unbalance the document, whatever bytes they hold.
+
+#include "converter/CConv.h"
+#include "fetching/page_links.h"
+
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+bool isAnchorChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+// Bytes a URL argument of \href cannot carry as they are: the backslash and
+// braces would be read as TeX, "^^" pairs as a character code, blanks and
+// bytes outside ASCII would not survive to the PDF.
+bool needsPercentEncoding(unsigned char c) {
+    return c <= ' ' || c >= 0x7f || c == '\\' || c == '{' || c == '}' || c == '^';
+}
+
+// An anchor name as both \hypertarget and \href take it: letters, digits,
+// "-", "_" and "." as they are, every other byte as "+" and its two
+// hexadecimal digits. Different names stay different, and a name and the
+// fragment that points at it still meet.
+void writeAnchorName(CConv& conv, std::string_view name) {
+    for (unsigned char c : name) {
+        if (isAnchorChar(c)) {
+            conv.write(static_cast<char>(c));
+        } else {
+            conv.write('+');
+            conv.write(kHexDigits[c >> 4]);
+            conv.write(kHexDigits[c & 15]);
+        }
+    }
+}
+
+// A URL as the argument of \href: "#", "%" and "&" escaped with a
+// backslash, bytes that cannot stand in the argument percent-encoded (the
+// URL they give is the same), the rest as it is.
+void writeUrl(CConv& conv, std::string_view url) {
+    for (unsigned char c : url) {
+        if (c == '#' || c == '%' || c == '&') {
+            conv.write('\\');
+            conv.write(static_cast<char>(c));
+        } else if (needsPercentEncoding(c)) {
+            conv.write("\\%");
+            conv.write(kHexDigits[c >> 4]);
+            conv.write(kHexDigits[c & 15]);
+        } else {
+            conv.write(static_cast<char>(c));
+        }
+    }
+}
+
+// "#name" points into the document, anything else out of it.
+void writeTarget(CConv& conv, std::string_view target) {
+    if (!target.empty() && target[0] == '#') {
+        conv.write("\\#");
+        writeAnchorName(conv, target.substr(1));
+    } else {
+        writeUrl(conv, target);
+    }
+}
+
+void openLink(CConv& conv) {
+    conv.flushText();
+    Attribute name, href;
+    if (conv.getAttribute("name", name) && conv.mHyperlinks) {
+        conv.write("\\hypertarget{");
+        writeAnchorName(conv, name.text());
+        conv.write("}{}\n");
+    }
+    if (!conv.getAttribute("href", href)) {
+        conv.removeFrame("a", "");
+        return;
+    }
+    const std::string target =
+        page_link_target(href.text(), conv.mBasePrefix, conv.mBaseDirectory, conv.mSpiderTable);
+    if (!conv.mHyperlinks) return;
+    conv.write("\\href{");
+    writeTarget(conv, target);
+    conv.write("}{");
+}
+
+void closeLink(CConv& conv) {
+    conv.flushText();
+    conv.removeFrame("/a", "");
+    conv.close_links("", 1);
+}
+
+}  // namespace
+
+// Closes up to count open links, nearest first, not looking past a frame
+// named as the barrier.
+void CConv::close_links(const std::string& barrier, int count) {
+    flushText();
+    for (int closed = 0; closed < count; ++closed) {
+        auto link = AttributeStack.rbegin();
+        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
+            ++link;
+        if (link == AttributeStack.rend() || link->tag != "a") return;
+        bool hadTarget = link->attributes.count("href") != 0;
+        AttributeStack.erase(std::next(link).base());
+        if (hadTarget && mHyperlinks) write('}');
+    }
+}
+
+void CConv::registerLinkHandlers() {
+    SingleTagHandlers["a"] = &openLink;
+    SingleTagHandlers["/a"] = &closeLink;
+}
