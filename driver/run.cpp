@@ -41,6 +41,16 @@ void end_body_if_started(CConv& conv) {
     conv.mBodyStarted = false;
 }
 
+// A page file read from standard input in the folder of its site is known
+// by its name, as if -url had named it.
+void name_first_page(CConv& conv, const DriverSettings& settings) {
+    if (!settings.url.empty() || settings.fetchMode) return;
+    const std::string name = page_name_of_standard_input();
+    if (name.empty()) return;
+    set_base(conv, name);
+    conv.mPageLabel = conv.mSpiderTable.spider_name(name, "", true);
+}
+
 FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
     FetchPipe page;
     if (settings.fetchMode) {
@@ -99,6 +109,7 @@ int run_converter(int argc, char** argv) {
         return -1;
     }
     set_local_file_root(local_file_root_for(settings.url));
+    name_first_page(conv, settings);
     FetchPipe page = open_first_page(conv, settings, reader);
     spider(conv, settings, reader, page);
 

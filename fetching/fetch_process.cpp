@@ -48,8 +48,7 @@ std::string on_search_path() {
 std::string find_fetch_program() {
     const std::string beside = beside_own_executable();
     if (!beside.empty() && is_executable(beside)) return beside;
-    const std::string found = on_search_path();
-    return found.empty() ? kProgramName : found;
+    return on_search_path();
 }
 
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
@@ -66,6 +65,7 @@ int above_standard_fds(int fd) {
 // child's pid or -1.
 pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     const std::string program = fetch_program_path();
+    if (program.empty()) return -1;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -77,7 +77,7 @@ pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }

@@ -24,3 +24,9 @@ void set_local_file_root(const std::string& folder);
 // local file inside the tree as its real path, anything else the placeholder
 // that fetches nothing. With allowFileFetch every URL passes unchanged.
 std::string confine_fetch_address(const std::string& url, bool allowFileFetch);
+
+// The name, in the working directory, of the page file that standard input
+// reads (a redirected "< index.html"); empty when standard input is not
+// such a file. It lets the first page of a local site take its place in the
+// spider table, so that links back to it are not fetched a second time.
+std::string page_name_of_standard_input();
