@@ -12,7 +12,10 @@
 
 #include "converter/CConv.h"
 #include "fetching/page_links.h"
+#include "markup/char_tables.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -67,6 +70,48 @@ void writeUrl(CConv& conv, std::string_view url) {
     }
 }
 
+// The byte a reference name ("amp", "#38", "#x26") stands for, or -1 for
+// an unknown name or a character beyond ISO 8859-1.
+int referencedByte(std::string_view name) {
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 3) return -1;
+        int value = 0;
+        for (char c : digits) {
+            const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : hex && std::isxdigit(static_cast<unsigned char>(c)) ? (c | 0x20) - 'a' + 10
+                                                                                      : -1;
+            if (digit < 0) return -1;
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        return value > 0 && value < 256 ? value : -1;
+    }
+    const bool isName = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                        std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    const unsigned char byte = isName ? lookupEntity(name) : ' ';
+    return byte == ' ' ? -1 : byte;
+}
+
+// Attribute values keep their character references; a link target or name
+// means the characters they stand for ("a.php?x=1&amp;y=2"). A reference
+// without its ";" or to an unknown character stays as written.
+std::string decodeReferences(std::string_view text) {
+    std::string decoded;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
+        const int byte = end == std::string_view::npos ? -1 : referencedByte(text.substr(i + 1, end - i - 1));
+        if (byte < 0) {
+            decoded += text[i++];
+        } else {
+            decoded += static_cast<char>(byte);
+            i = end + 1;
+        }
+    }
+    return decoded;
+}
+
 // "#name" points into the document, anything else out of it.
 void writeTarget(CConv& conv, std::string_view target) {
     if (!target.empty() && target[0] == '#') {
@@ -82,7 +127,7 @@ void openLink(CConv& conv) {
     Attribute name, href;
     if (conv.getAttribute("name", name) && conv.mHyperlinks) {
         conv.write("\\hypertarget{");
-        writeAnchorName(conv, name.text());
+        writeAnchorName(conv, decodeReferences(name.text()));
         conv.write("}{}\n");
     }
     if (!conv.getAttribute("href", href)) {
@@ -90,7 +135,7 @@ void openLink(CConv& conv) {
         return;
     }
     const std::string target =
-        page_link_target(href.text(), conv.mBasePrefix, conv.mBaseDirectory, conv.mSpiderTable);
+        page_link_target(decodeReferences(href.text()), conv.mBasePrefix, conv.mBaseDirectory, conv.mSpiderTable);
     if (!conv.mHyperlinks) return;
     conv.write("\\href{");
     writeTarget(conv, target);

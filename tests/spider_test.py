@@ -30,9 +30,11 @@ class Run:
     """One run of the converter, in the folder cwd when given."""
 
     def __init__(self, args, stdin=b"", cwd=None, env=None, timeout=120):
+        """stdin: the page's bytes, or an open file to read it from."""
+        given = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
         with tempfile.TemporaryDirectory(prefix="hlxspider.") as tmp:
-            p = subprocess.run([HLX, "-tmp", tmp + "/"] + args, input=stdin, capture_output=True,
-                               cwd=cwd, env=env, timeout=timeout)
+            p = subprocess.run([HLX, "-tmp", tmp + "/"] + args, capture_output=True, cwd=cwd, env=env,
+                               timeout=timeout, **given)
         self.rc, self.out = p.returncode, p.stdout.decode("latin-1")
         lines = p.stderr.decode("latin-1").splitlines()
         self.fetched = [l[len("Fetching "):] for l in lines if l.startswith("Fetching ")]
@@ -260,6 +262,16 @@ class LocalFiles(TestCase):
         self.assertIn("@INSIDE@", r.out)
         self.assertIn("@PAGE@", r.out)
         self.assertNotIn("@OUTSIDE@", r.out)
+
+    def test_a_page_file_on_standard_input_is_not_fetched_again(self):
+        write(self.site, "index.html", '<a href="page.html">p</a>@INDEX@')
+        write(self.site, "page.html", '<a href="index.html">home</a>')
+        with open(os.path.join(self.site, "index.html"), "rb") as page:
+            r = Run([], page, cwd=self.site)
+        self.assertEqual(r.fetched, ["page.html"])
+        self.assertEqual(r.out.count("@INDEX@"), 1)
+        self.assertEqual(r.pages(), ["spider_xxx_0", "spider_xxx_1"])
+        self.assertIn("\\href{\\#spider_xxx_0}{home}", r.out)
 
     def test_a_remote_first_page_reaches_no_local_file(self):
         r = Run(["-url", "http://127.0.0.1:1/", "-spiderlimit", "0"],
