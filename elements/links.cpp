@@ -168,4 +168,9 @@ void CConv::close_links(const std::string& barrier, int count) {
 void CConv::registerLinkHandlers() {
     SingleTagHandlers["a"] = &openLink;
     SingleTagHandlers["/a"] = &closeLink;
+    // A link still open at the end of its page; only links with a target
+    // stay on the stack.
+    mGroupClosers["a"] = [](CConv& c) {
+        if (c.mHyperlinks) c.write('}');
+    };
 }
