@@ -29,6 +29,7 @@ SITE = {
 <p><a href="a.html">to a</a> <a href="sub/b.html#frag">to b</a> <a href="#local">down</a>
 <a href="http://example.org/x?y=1&amp;z=2#f">example</a>
 <a href="%s">hostile</a> <a href="#%s">hostile name</a>
+<a href="http://h/a b	é">blanks and bytes</a>
 <p><a name=local>here</a> <a name="%s">hostile target</a>
 </body></html>""" % (HOSTILE_URL, HOSTILE_NAME, HOSTILE_NAME),
     "a.html": """<h1>MARKA</h1><a href="index.html">home</a>
@@ -37,7 +38,7 @@ SITE = {
 <a href="../index.html"><h2>a heading in a link</h2></a>""",
 }
 
-EXTERNAL = {"http://example.org/x?y=1&z=2#f",
+EXTERNAL = {"http://example.org/x?y=1&z=2#f", "http://h/a%20b%09%E9%01",
             "http://h/%7Bx%7D%5Cinput%7B/etc/passwd%7D%5E%5E5c~$%_&#top"}
 PAGE_MARKS = {"spider_xxx_0": "MARKINDEX", "spider_xxx_1": "MARKA", "spider_xxx_2": "MARKB"}
 

@@ -149,6 +149,14 @@ class ServedSite(TestCase):
                                        (base + "p.html", "spider_xxx_1", "false")])
         self.assertIn("\\href{\\#spider_xxx_1}{p}", r.out)
 
+    def test_without_hyperlinks_pages_are_still_spidered(self):
+        base = self.site({"index.html": '<a name=n href="p.html">p</a>', "p.html": "@P@"})
+        r = Run(["-url", base + "index.html", "-", "-nohyperlinks"])
+        self.assertEqual(r.fetched, [base + "index.html", base + "p.html"])
+        self.assertIn("@P@", r.out)
+        self.assertNotIn("\\href", r.out)
+        self.assertNotIn("\\hypertarget{n}", r.out)
+
     def test_a_link_to_the_first_page_adds_nothing(self):
         base = self.site({"index.html": '<a href="p.html">p</a>', "p.html": '<a href="index.html">home</a>'})
         r = Run(["-url", base + "index.html", "-"])
