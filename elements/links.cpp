@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -122,6 +123,40 @@ void writeTarget(CConv& conv, std::string_view target) {
     }
 }
 
+// The brace that ends a link ends a TeX group, and so undoes the font and
+// colour declarations written inside the link. The values last written when
+// the link opened are kept on its frame (under keys no attribute can have);
+// when the link closes they are what is in force again.
+const char* const kSavedKeys[] = {"#series", "#shape", "#family", "#color"};
+
+std::string* lastWritten(CConv& conv, int i) {
+    std::string* const last[] = {&conv.mLastSeries, &conv.mLastShape, &conv.mLastFamily, &conv.mLastColor};
+    return last[i];
+}
+
+void saveFormatting(CConv& conv) {
+    auto& saved = conv.AttributeStack.back().attributes;
+    for (int i = 0; i < 4; ++i) saved[kSavedKeys[i]] = Attribute(kSavedKeys[i], STRING_TYPE, *lastWritten(conv, i));
+    saved["#size"] = Attribute("#size", DOUBLE_TYPE, "", conv.mLastSize);
+}
+
+// True when something written inside the link has been undone.
+bool restoreFormatting(CConv& conv, const std::map<std::string, Attribute>& saved) {
+    bool undone = false;
+    for (int i = 0; i < 4; ++i) {
+        auto value = saved.find(kSavedKeys[i]);
+        if (value == saved.end() || value->second.text() == *lastWritten(conv, i)) continue;
+        *lastWritten(conv, i) = value->second.text();
+        undone = true;
+    }
+    auto size = saved.find("#size");
+    if (size != saved.end() && size->second.doubleValue() != conv.mLastSize) {
+        conv.mLastSize = size->second.doubleValue();
+        undone = true;
+    }
+    return undone;
+}
+
 void openLink(CConv& conv) {
     conv.flushText();
     Attribute name, href;
@@ -137,6 +172,7 @@ void openLink(CConv& conv) {
     const std::string target =
         page_link_target(decodeReferences(href.text()), conv.mBasePrefix, conv.mBaseDirectory, conv.mSpiderTable);
     if (!conv.mHyperlinks) return;
+    saveFormatting(conv);
     conv.write("\\href{");
     writeTarget(conv, target);
     conv.write("}{");
@@ -154,15 +190,24 @@ void closeLink(CConv& conv) {
 // named as the barrier.
 void CConv::close_links(const std::string& barrier, int count) {
     flushText();
+    bool undone = false;
     for (int closed = 0; closed < count; ++closed) {
         auto link = AttributeStack.rbegin();
         while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
             ++link;
-        if (link == AttributeStack.rend() || link->tag != "a") return;
-        bool hadTarget = link->attributes.count("href") != 0;
+        if (link == AttributeStack.rend() || link->tag != "a") break;
+        const std::map<std::string, Attribute> attributes = std::move(link->attributes);
         AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mHyperlinks) write('}');
+        if (attributes.count("href") == 0 || !mHyperlinks) continue;
+        write('}');
+        undone = restoreFormatting(*this, attributes) || undone;
     }
+    if (!undone) return;
+    emitSeries();
+    emitShape();
+    emitFamily();
+    emitSize();
+    emitColor();
 }
 
 void CConv::registerLinkHandlers() {
