@@ -88,8 +88,9 @@ int referencedByte(std::string_view name) {
         }
         return value > 0 && value < 256 ? value : -1;
     }
+    const auto isAlnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
     const bool isName = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
-                        std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+                        std::all_of(name.begin(), name.end(), isAlnum);
     const unsigned char byte = isName ? lookupEntity(name) : ' ';
     return byte == ' ' ? -1 : byte;
 }
@@ -136,7 +137,8 @@ std::string* lastWritten(CConv& conv, int i) {
 
 void saveFormatting(CConv& conv) {
     auto& saved = conv.AttributeStack.back().attributes;
-    for (int i = 0; i < 4; ++i) saved[kSavedKeys[i]] = Attribute(kSavedKeys[i], STRING_TYPE, *lastWritten(conv, i));
+    for (int i = 0; i < 4; ++i)
+        saved[kSavedKeys[i]] = Attribute(kSavedKeys[i], STRING_TYPE, *lastWritten(conv, i));
     saved["#size"] = Attribute("#size", DOUBLE_TYPE, "", conv.mLastSize);
 }
 
@@ -169,8 +171,8 @@ void openLink(CConv& conv) {
         conv.removeFrame("a", "");
         return;
     }
-    const std::string target =
-        page_link_target(decodeReferences(href.text()), conv.mBasePrefix, conv.mBaseDirectory, conv.mSpiderTable);
+    const std::string target = page_link_target(decodeReferences(href.text()), conv.mBasePrefix,
+                                                conv.mBaseDirectory, conv.mSpiderTable);
     if (!conv.mHyperlinks) return;
     saveFormatting(conv);
     conv.write("\\href{");
@@ -193,8 +195,10 @@ void CConv::close_links(const std::string& barrier, int count) {
     bool undone = false;
     for (int closed = 0; closed < count; ++closed) {
         auto link = AttributeStack.rbegin();
-        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
-            ++link;
+        const auto stops = [&barrier](const TagFrame& frame) {
+            return frame.tag == "a" || (!barrier.empty() && frame.tag == barrier);
+        };
+        while (link != AttributeStack.rend() && !stops(*link)) ++link;
         if (link == AttributeStack.rend() || link->tag != "a") break;
         const std::map<std::string, Attribute> attributes = std::move(link->attributes);
         AttributeStack.erase(std::next(link).base());

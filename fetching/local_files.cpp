@@ -52,7 +52,8 @@ std::string confine_fetch_address(const std::string& url, bool allowFileFetch) {
     // A missing file in a folder of the tree: the helper reports it missing.
     const size_t slash = url.rfind('/');
     const std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-    const std::string folder = real_path(slash == std::string::npos ? "." : slash == 0 ? "/" : url.substr(0, slash));
+    const std::string folder =
+        real_path(slash == std::string::npos ? "." : slash == 0 ? "/" : url.substr(0, slash));
     struct stat entry;
     const bool missing = lstat(url.c_str(), &entry) != 0 && !name.empty() && name != "." && name != "..";
     return missing && inside_root(folder) ? folder + "/" + name : kFileFetchPlaceholderUrl;
