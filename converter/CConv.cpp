@@ -10,6 +10,7 @@ CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(
     registerElements(textElements());
     registerElements(listElements());
     registerElements(formElements());
+    registerElements(linkElements());
     registerElements(unprintedElements());
     resetStack();
 }

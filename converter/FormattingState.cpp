@@ -60,3 +60,14 @@ void FormattingState::writeSize(double points) {
     mWriter.write("}\\selectfont ");
     mLastSize = points;
 }
+
+bool FormattingState::restore(const Written& before) {
+    bool undone = before.series != mLastSeries || before.shape != mLastShape || before.family != mLastFamily ||
+                  before.color != mLastColor || before.size != mLastSize;
+    mLastSeries = before.series;
+    mLastShape = before.shape;
+    mLastFamily = before.family;
+    mLastColor = before.color;
+    mLastSize = before.size;
+    return undone;
+}

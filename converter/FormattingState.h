@@ -23,6 +23,17 @@ public:
     bool writeAlign(std::string_view name, bool force);
     void writeSize(double points);
 
+    // The values last written of the declarations a TeX group undoes when
+    // it closes.
+    struct Written {
+        std::string series, shape, family, color;
+        double size = 0;
+    };
+    Written written() const { return {mLastSeries, mLastShape, mLastFamily, mLastColor, mLastSize}; }
+    // Takes back the values in force before a group that has closed; true
+    // when any of them differs from what was written inside it.
+    bool restore(const Written& before);
+
     const std::string& lastFamily() const { return mLastFamily; }
     double lastSize() const { return mLastSize; }
 

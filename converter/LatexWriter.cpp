@@ -27,7 +27,14 @@ bool isPlainUrlByte(unsigned char c) {
 
 bool isPlainNameByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == ':' || c == '-';
+           c == '_' || c == '.' || c == '-';
+}
+
+// Bytes the URL argument of \href cannot carry as they are: the backslash
+// and braces would be read as TeX, "^^" pairs as a character code, blanks
+// and bytes outside ASCII would not survive to the PDF.
+bool needsPercentEncoding(unsigned char c) {
+    return c <= ' ' || c >= 0x7f || c == '\\' || c == '{' || c == '}' || c == '^';
 }
 
 bool isHexDigit(char c) {
@@ -126,6 +133,21 @@ void LatexWriter::writeUrl(std::string_view url) {
             write("\\%");
             write(hexDigit(c >> 4));
             write(hexDigit(c));
+        }
+    }
+}
+
+void LatexWriter::writeLinkTarget(std::string_view url) {
+    for (unsigned char c : url) {
+        if (c == '#' || c == '%' || c == '&') {
+            write('\\');
+            write(static_cast<char>(c));
+        } else if (needsPercentEncoding(c)) {
+            write("\\%");
+            write(hexDigit(c >> 4));
+            write(hexDigit(c));
+        } else {
+            write(static_cast<char>(c));
         }
     }
 }

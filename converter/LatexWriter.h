@@ -48,7 +48,11 @@ public:
     // A URL as the value of an option or a link target: bytes that TeX or
     // the option syntax would read specially are percent-encoded.
     void writeUrl(std::string_view url);
-    // A destination name: letters, digits and "_.:-" stand for themselves,
+    // A URL as the target of \href: "#", "%" and "&" escaped with a
+    // backslash, bytes that cannot stand in the argument percent-encoded
+    // (the URL they give is the same), the rest as it is.
+    void writeLinkTarget(std::string_view url);
+    // A destination name: letters, digits and "_.-" stand for themselves,
     // every other byte is written as "+" and two hex digits, so that two
     // names differ in the document when they differ in the page.
     void writeAnchorName(std::string_view name);

@@ -209,21 +209,6 @@ void CConv::closeParagraph() {
     if (removeFrame("p", "")) applyFormatting();
 }
 
-// Closes up to count open links, nearest first, not looking past a frame
-// named as the barrier.
-void CConv::close_links(const std::string& barrier, int count) {
-    flushText();
-    for (int closed = 0; closed < count; ++closed) {
-        auto link = AttributeStack.rbegin();
-        while (link != AttributeStack.rend() && link->tag != "a" && !(link->tag == barrier && !barrier.empty()))
-            ++link;
-        if (link == AttributeStack.rend() || link->tag != "a") return;
-        bool hadTarget = link->attributes.count("href") != 0;
-        AttributeStack.erase(std::next(link).base());
-        if (hadTarget && mSettings.hyperlinks) write('}');
-    }
-}
-
 // Closes every element that has a restore, in their table order.
 void CConv::closeAllInline(const std::string& stopper) {
     for (const auto& tag : mInlineTags) closeElements(tag, stopper, 1000);

@@ -41,7 +41,10 @@ using FlagOption = std::function<void(RunSettings&, DriverSettings&)>;
 
 const std::map<std::string, ValueOption>& value_options() {
     static const std::map<std::string, ValueOption> options = {
-        {"-url", [](RunSettings&, DriverSettings& s, const std::string& v) { s.urls.push_back(v); }},
+        {"-url", [](RunSettings&, DriverSettings& s, const std::string& v) {
+             s.url = v;
+             s.urls.push_back(v);
+         }},
         {"-data", [](RunSettings& r, DriverSettings&, const std::string& v) { r.dataDir = v; }},
         {"-tmp", [](RunSettings& r, DriverSettings&, const std::string& v) { r.tempDir = trimBlanks(v); }},
         {"-paperwidth", [](RunSettings& r, DriverSettings&, const std::string& v) { r.paperWidth = v; }},

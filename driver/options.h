@@ -12,7 +12,8 @@ struct DriverSettings {
     bool fetchMode = false;  // the lone "-": fetch the first page from the -url address
     bool noSpider = false;
     long long spiderLimit = -1;  // further pages that may be fetched; negative: no limit
-    std::vector<std::string> urls;  // the -url values as given, in order
+    std::string url;                // the last -url value as given: the first page
+    std::vector<std::string> urls;  // every -url value as given, in order
 };
 
 enum class OptionsOutcome { Run, Exit };

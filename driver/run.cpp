@@ -5,6 +5,7 @@
 #include "driver/options.h"
 #include "driver/output_buffer.h"
 #include "fetching/fetch_process.h"
+#include "fetching/local_files.h"
 #include "fetching/url.h"
 #include "markup/MarkupReader.h"
 
@@ -23,9 +24,10 @@ FILE* page_input(const FetchPipe& page) {
     return empty;
 }
 
-// Fetches a page after the local-file rule; the URL is one argument of the helper.
+// Fetches a page confined to the local files pages may read; the URL is one
+// argument of the helper.
 FetchPipe fetch_page(const CConv& conv, const std::string& url) {
-    return start_page_fetch(apply_local_file_rule(url, conv.settings().allowFileFetch));
+    return start_page_fetch(confine_fetch_address(url, conv.settings().allowFileFetch));
 }
 
 // Each -url names the first page: its address is the base, and it enters
@@ -38,13 +40,22 @@ void enter_first_page_urls(CConv& conv, const DriverSettings& settings) {
     }
 }
 
+// A page file read from standard input in the folder of its site is known
+// by its name, as if -url had named it.
+void name_first_page(CConv& conv, const DriverSettings& settings) {
+    if (!settings.url.empty() || settings.fetchMode) return;
+    const std::string name = page_name_of_standard_input();
+    if (name.empty()) return;
+    conv.page().setFirstPage(name, conv.spiderTable().spider_name(name, "", true));
+}
+
 FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
     FetchPipe page;
     if (settings.fetchMode) {
-        std::string firstUrl = settings.urls.empty() ? "" : settings.urls.back();
-        std::string url = apply_local_file_rule(firstUrl, conv.settings().allowFileFetch);
-        diagnostics::fetching(display_url(url));
-        page = start_page_fetch(url);
+        const std::string address = confine_fetch_address(settings.url, conv.settings().allowFileFetch);
+        const bool refused = address == kFileFetchPlaceholderUrl;
+        diagnostics::fetching(display_url(refused ? address : settings.url));
+        page = start_page_fetch(address);
         reader.restart(page_input(page));
     } else {
         reader.restart(stdin);
@@ -97,6 +108,8 @@ int run_converter(int argc, char** argv) {
         diagnostics::couldNotOpenTableDimFile();
         return -1;
     }
+    set_local_file_root(local_file_root_for(settings.url));
+    name_first_page(conv, settings);
     FetchPipe page = open_first_page(conv, settings, reader);
     spider(conv, settings, reader, page);
 

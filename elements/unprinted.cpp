@@ -1,7 +1,7 @@
 // Elements whose tags the scanner and the grammar must know but that write
 // nothing of their own: the document's metadata, embedded objects, table
-// structure and the anchors and images of the page, whose content (if any)
-// comes out as ordinary text.
+// structure and the images of the page, whose content (if any) comes out as
+// ordinary text.
 
 #include "elements/families.h"
 
@@ -32,7 +32,6 @@ const std::vector<ElementSpec> kUnprintedElements = {
     singlePair("embed"),
     singlePair("param"),
     singlePair("frame"),
-    singlePair("a"),
     singlePair("col"),
     singlePair("colgroup"),
     singlePair("tbody"),

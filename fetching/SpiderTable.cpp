@@ -13,17 +13,20 @@ std::string SpiderTable::spider_name(const std::string& url, const std::string& 
     if (url.empty()) return "";
     std::string name = proposed;
     if (name.empty()) name = "spider_xxx_" + std::to_string(mSpiderCounter++);
-    const auto found = mEntries.try_emplace(url, SpiderEntry{url, name, processed}).first;
-    return found->second.tag;
+    if (const auto known = mIndex.find(url); known != mIndex.end()) return known->second->tag;
+    const auto entered = mEntries.try_emplace(url, SpiderEntry{url, name, processed}).first;
+    const std::string_view key = entered->first;
+    mIndex.emplace(key, &entered->second);
+    if (!processed) mUnprocessed.insert(key);
+    return name;
 }
 
 std::pair<std::string, std::string> SpiderTable::next_page() {
-    for (auto& [url, entry] : mEntries) {
-        if (entry.processed) continue;
-        entry.processed = true;
-        return {entry.url, entry.tag};
-    }
-    return {};
+    if (mUnprocessed.empty()) return {};
+    SpiderEntry& entry = *mIndex.at(*mUnprocessed.begin());
+    mUnprocessed.erase(mUnprocessed.begin());
+    entry.processed = true;
+    return {entry.url, entry.tag};
 }
 
 void SpiderTable::list_spider_table(LatexWriter& out) const {

@@ -1,13 +1,21 @@
 #pragma once
 // The pages of the run, by absolute URL, each with the anchor name it is
 // written under and whether it has been taken for conversion.
+//
+// Pages are listed and handed out in byte order of their URLs. Looking a
+// page up takes constant time and handing out the next one logarithmic
+// time, so that a site of many pages with many links between them is
+// spidered in time that grows with its size, not faster.
 
 #include "converter/LatexWriter.h"
 
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 struct SpiderEntry {
@@ -35,5 +43,8 @@ public:
 
 private:
     std::map<std::string, SpiderEntry> mEntries;  // byte-wise order of the URLs
+    // The same entries by URL, for lookups; the views point into mEntries' keys.
+    std::unordered_map<std::string_view, SpiderEntry*> mIndex;
+    std::set<std::string_view> mUnprocessed;  // URLs not yet handed out, in order
     uint64_t mSpiderCounter = 0;
 };

@@ -36,9 +36,11 @@ std::string on_search_path() {
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        const std::string dir = dirs.substr(start, end - start);
+        // Empty and relative entries would run a helper from the working
+        // directory, which may be the page's folder.
         const std::string candidate = dir + "/" + kProgramName;
-        if (is_executable(candidate)) return candidate;
+        if (!dir.empty() && dir[0] == '/' && is_executable(candidate)) return candidate;
         start = end + 1;
     }
     return "";
@@ -47,8 +49,7 @@ std::string on_search_path() {
 std::string find_fetch_program() {
     const std::string beside = beside_own_executable();
     if (!beside.empty() && is_executable(beside)) return beside;
-    const std::string found = on_search_path();
-    return found.empty() ? kProgramName : found;
+    return on_search_path();
 }
 
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
@@ -66,6 +67,7 @@ int above_standard_fds(int fd) {
 // signal. Returns the child's pid or -1.
 pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     const std::string program = fetch_program_path();
+    if (program.empty()) return -1;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -84,7 +86,7 @@ pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;

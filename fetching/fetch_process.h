@@ -1,7 +1,8 @@
 #pragma once
 // Runs the fetch helper as a child process, without a shell; the URL or name
 // is always one argument of its own. The helper is looked for beside the
-// running executable first, then on PATH.
+// running executable first, then in the absolute folders of PATH; without
+// it nothing can be fetched.
 
 #include <cstdio>
 #include <string>
@@ -21,5 +22,5 @@ void close_fetch_pipe(FetchPipe& pipe);
 // fetch -q -T 30 -o file URL, run to completion; true when it exited with 0.
 bool run_image_fetch(const std::string& file, const std::string& url);
 
-// Path of the helper program that the calls above run.
+// Path of the helper program that the calls above run; empty when there is none.
 std::string fetch_program_path();

@@ -227,6 +227,17 @@ std::string resolve_image_url(const std::string& basePrefix, const std::string& 
     return scheme + (relative ? baseDirectory + directory : directory) + file;
 }
 
+std::string resolve_reference(const std::string& basePrefix, const std::string& baseDirectory,
+                              const std::string& reference) {
+    if (has_url_scheme(reference)) return reference;
+    if (starts_with(reference, "//")) {
+        const size_t colon = basePrefix.find("://");
+        return colon == std::string::npos ? reference : basePrefix.substr(0, colon + 1) + reference;
+    }
+    if (starts_with(reference, "/")) return basePrefix + reference;
+    return basePrefix + baseDirectory + reference;
+}
+
 bool is_local_file_url(const std::string& url) {
     return starts_with(lowerCase(trimBlanks(url)), "file:");
 }

@@ -46,6 +46,13 @@ std::string resolve_image_url(const std::string& basePrefix, const std::string& 
                               const std::string& prefix, const std::string& directory,
                               const std::string& file);
 
+// A reference resolved against the current page without taking it apart, so
+// that a query stays as written: a URL with a scheme unchanged, "//host/x"
+// on the page's scheme, "/x" on the page's prefix, anything else on the
+// page's prefix and directory. Dot segments stay.
+std::string resolve_reference(const std::string& basePrefix, const std::string& baseDirectory,
+                              const std::string& reference);
+
 // True when the URL names the file scheme (case and surrounding blanks ignored).
 bool is_local_file_url(const std::string& url);
 

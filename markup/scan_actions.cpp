@@ -152,10 +152,7 @@ void take_href(ScanContext& scan, const char* text, int length, bool doubleQuote
 }
 
 std::string linked_sheet_address(const ScanContext& scan) {
-    SplitUrl parts = split_url(scan.href);
-    std::string url = resolve_image_url(scan.conv.page().basePrefix(), scan.conv.page().baseDirectory(),
-                                        parts.prefix, parts.directory, parts.file);
-    return apply_local_file_rule(url, scan.conv.settings().allowFileFetch);
+    return resolve_reference(scan.conv.page().basePrefix(), scan.conv.page().baseDirectory(), trimBlanks(scan.href));
 }
 
 void report_nested_too_deeply() {

@@ -39,7 +39,7 @@ TokenValue* trimmed_value(const char* text, int length);
 
 // Keeps the address of a link tag; a double-quoted one only when it names a ".css" file.
 void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted);
-// The linked sheet's address resolved against the page, after the local-file rule.
+// The linked sheet's address resolved against the page.
 std::string linked_sheet_address(const ScanContext& scan);
 void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);

@@ -46,6 +46,18 @@ TEST(SpiderTable, PagesComeInByteOrderOfTheirUrls) {
     for (const auto& [url, entry] : table.entries()) EXPECT_TRUE(entry.processed) << url;
 }
 
+TEST(SpiderTable, APageFoundLaterComesNextWhenItsUrlSortsFirst) {
+    SpiderTable table;
+    table.spider_name("http://h/m.html", "", false);
+    table.spider_name("http://h/z.html", "", false);
+    EXPECT_EQ(table.next_page(), Page("http://h/m.html", "spider_xxx_0"));
+    table.spider_name("http://h/a.html", "", false);
+    table.spider_name("http://h/m.html", "", false);
+    EXPECT_EQ(table.next_page(), Page("http://h/a.html", "spider_xxx_2"));
+    EXPECT_EQ(table.next_page(), Page("http://h/z.html", "spider_xxx_1"));
+    EXPECT_EQ(table.next_page(), Page());
+}
+
 TEST(SpiderTable, KnownPageKeepsItsNameButUsesUpANumber) {
     SpiderTable table;
     table.spider_name("http://h/index.html", "", true);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fetching/local_files.h"
 #include "fetching/url.h"
 
 namespace {
@@ -205,6 +206,51 @@ TEST(ResolveImageUrl, FillsInTheBase) {
 TEST(ResolveImageUrl, RejectedSourceGivesTheBaseAlone) {
     const SplitUrl parts = split_url("http://h:port/x.gif");
     EXPECT_EQ(resolve_image_url("http://h", "/a/", parts.prefix, parts.directory, parts.file), "http://h/a/");
+}
+
+struct ReferenceCase {
+    std::string reference;
+    std::string expected;
+};
+
+TEST(ResolveReference, KeepsQueriesAndFillsInTheBase) {
+    const std::vector<ReferenceCase> cases = {
+        {"s.css", "http://h/a/s.css"},
+        {"trickle?a.css", "http://h/a/trickle?a.css"},
+        {"s.css?v=1.2/x", "http://h/a/s.css?v=1.2/x"},
+        {"../s.css", "http://h/a/../s.css"},
+        {"/s.css", "http://h/s.css"},
+        {"//other/s.css", "http://other/s.css"},
+        {"HTTPS://o/s.css", "HTTPS://o/s.css"},
+    };
+    for (const ReferenceCase& c : cases) EXPECT_EQ(resolve_reference("http://h", "/a/", c.reference), c.expected);
+    EXPECT_EQ(resolve_reference("", "", "s.css"), "s.css");
+    EXPECT_EQ(resolve_reference("", "docs/", "s.css"), "docs/s.css");
+    EXPECT_EQ(resolve_reference("", "", "//h/s.css"), "//h/s.css");
+}
+
+TEST(LocalFileRoot, FollowsTheFirstPage) {
+    EXPECT_EQ(local_file_root_for(""), ".");
+    EXPECT_EQ(local_file_root_for("index.html"), ".");
+    EXPECT_EQ(local_file_root_for("site/index.html"), "site");
+    EXPECT_EQ(local_file_root_for("/srv/site/index.html"), "/srv/site");
+    EXPECT_EQ(local_file_root_for("/index.html"), "/");
+    EXPECT_EQ(local_file_root_for("http://h/index.html"), "");
+    EXPECT_EQ(local_file_root_for("file:///srv/index.html"), "");
+}
+
+TEST(ConfineFetchAddress, RemoteUrlsPassLocalFilesOnlyInsideTheTree) {
+    set_local_file_root("/usr/share");
+    EXPECT_EQ(confine_fetch_address("http://h/x.html", false), "http://h/x.html");
+    EXPECT_EQ(confine_fetch_address("file:///usr/share/x", false), kFileFetchPlaceholderUrl);
+    EXPECT_EQ(confine_fetch_address("/usr/share/../../etc/passwd", false), kFileFetchPlaceholderUrl);
+    EXPECT_EQ(confine_fetch_address("/usr/share/no-such-file.html", false), "/usr/share/no-such-file.html");
+    EXPECT_EQ(confine_fetch_address("/usr/shared-not/x", false), kFileFetchPlaceholderUrl);
+    EXPECT_EQ(confine_fetch_address("/etc/passwd", true), "/etc/passwd");
+    set_local_file_root("");
+    EXPECT_EQ(confine_fetch_address("/usr/share/no-such-file.html", false), kFileFetchPlaceholderUrl);
+    EXPECT_EQ(confine_fetch_address("http://h/x.html", false), "http://h/x.html");
+    set_local_file_root(".");
 }
 
 // ***  Local-file rule  ***

@@ -1,0 +1,171 @@
+// Links and anchors: an a element with a name becomes a hyperlink target, one
+// with an href a hyperlink whose text is the element's content. Relative
+// links to pages of the site are entered in the spider table and point at
+// the anchor under which that page is written into the same document.
+//
+// An open link is the frame of an a element with an href, left on the stack
+// until its end tag, a line break, an image, a table or the end of the
+// heading it was opened in closes it (close_links).
+//
+// Targets and names come from the page, so they are written in a form that
+// can run no TeX and cannot unbalance the document, whatever bytes they hold.
+
+#include "elements/families.h"
+
+#include "converter/CConv.h"
+#include "fetching/page_links.h"
+#include "markup/char_tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The byte a reference name ("amp", "#38", "#x26") stands for, or -1 for
+// an unknown name or a character beyond ISO 8859-1.
+int referencedByte(std::string_view name) {
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 3) return -1;
+        int value = 0;
+        for (char c : digits) {
+            const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : hex && std::isxdigit(static_cast<unsigned char>(c)) ? (c | 0x20) - 'a' + 10
+                                                                                      : -1;
+            if (digit < 0) return -1;
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        return value > 0 && value < 256 ? value : -1;
+    }
+    const auto isAlnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const bool isName = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                        std::all_of(name.begin(), name.end(), isAlnum);
+    const unsigned char byte = isName ? lookupEntity(name) : ' ';
+    return byte == ' ' ? -1 : byte;
+}
+
+// Attribute values keep their character references; a link target or name
+// means the characters they stand for ("a.php?x=1&amp;y=2"). A reference
+// without its ";" or to an unknown character stays as written.
+std::string decodeReferences(std::string_view text) {
+    std::string decoded;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
+        const int byte = end == std::string_view::npos ? -1 : referencedByte(text.substr(i + 1, end - i - 1));
+        if (byte < 0) {
+            decoded += text[i++];
+        } else {
+            decoded += static_cast<char>(byte);
+            i = end + 1;
+        }
+    }
+    return decoded;
+}
+
+// "#name" points into the document, anything else out of it.
+void writeTarget(CConv& conv, std::string_view target) {
+    if (!target.empty() && target[0] == '#') {
+        conv.write("\\#");
+        conv.writer().writeAnchorName(target.substr(1));
+    } else {
+        conv.writer().writeLinkTarget(target);
+    }
+}
+
+// The brace that ends a link ends a TeX group, and so undoes the font and
+// colour declarations written inside the link. The values last written when
+// the link opened are kept on its frame (under keys no attribute can have);
+// when the link closes they are what is in force again.
+const char* const kSavedKeys[] = {"#series", "#shape", "#family", "#color", "#size"};
+
+void saveFormatting(CConv& conv) {
+    const FormattingState::Written written = conv.format().written();
+    const std::string* const texts[] = {&written.series, &written.shape, &written.family, &written.color};
+    for (int i = 0; i < 4; ++i) conv.setProperty(kSavedKeys[i], STRING_TYPE, *texts[i]);
+    conv.setProperty(kSavedKeys[4], DOUBLE_TYPE, "", written.size);
+}
+
+// True when something written inside the link has been undone.
+bool restoreFormatting(CConv& conv, const std::map<std::string, Attribute>& saved) {
+    if (!saved.count(kSavedKeys[4])) return false;
+    FormattingState::Written before;
+    std::string* const texts[] = {&before.series, &before.shape, &before.family, &before.color};
+    for (int i = 0; i < 4; ++i) *texts[i] = saved.at(kSavedKeys[i]).text();
+    before.size = saved.at(kSavedKeys[4]).doubleValue();
+    return conv.format().restore(before);
+}
+
+void openLink(CConv& conv) {
+    Attribute name, href;
+    const bool hyperlinks = conv.settings().hyperlinks;
+    if (conv.getAttribute("name", name) && hyperlinks) {
+        conv.write("\\hypertarget{");
+        conv.writer().writeAnchorName(decodeReferences(name.text()));
+        conv.write("}{}\n");
+    }
+    if (!conv.getAttribute("href", href)) {
+        conv.removeFrame("a", "");
+        return;
+    }
+    const std::string target = page_link_target(decodeReferences(href.text()), conv.page().basePrefix(),
+                                                conv.page().baseDirectory(), conv.spiderTable());
+    if (!hyperlinks) return;
+    saveFormatting(conv);
+    conv.write("\\href{");
+    writeTarget(conv, target);
+    conv.write("}{");
+}
+
+void closeLink(CConv& conv) {
+    conv.removeFrame("/a", "");
+    conv.close_links("", 1);
+}
+
+// A link still open at the end of its page; only links with a target stay
+// on the stack.
+void closeLeftoverLink(CConv& conv) {
+    if (conv.settings().hyperlinks) conv.write('}');
+}
+
+const std::vector<ElementSpec> kLinkElements = {
+    {.name = "a", .form = TagForm::SinglePair, .open = openLink, .close = closeLink, .closeGroup = closeLeftoverLink},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> linkElements() {
+    return kLinkElements;
+}
+
+// Closes up to count open links, nearest first, not looking past a frame
+// named as the barrier.
+void CConv::close_links(const std::string& barrier, int count) {
+    flushText();
+    bool undone = false;
+    for (int closed = 0; closed < count; ++closed) {
+        auto link = AttributeStack.rbegin();
+        const auto stops = [&barrier](const TagFrame& frame) {
+            return frame.tag == "a" || (!barrier.empty() && frame.tag == barrier);
+        };
+        while (link != AttributeStack.rend() && !stops(*link)) ++link;
+        if (link == AttributeStack.rend() || link->tag != "a") break;
+        const std::map<std::string, Attribute> attributes = std::move(link->attributes);
+        AttributeStack.erase(std::next(link).base());
+        if (attributes.count("href") == 0 || !mSettings.hyperlinks) continue;
+        write('}');
+        undone = restoreFormatting(*this, attributes) || undone;
+    }
+    if (!undone) return;
+    emitSeries();
+    emitShape();
+    emitFamily();
+    emitSize();
+    emitColor();
+}
