@@ -10,6 +10,7 @@
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
 #include "fetching/SpiderTable.h"
+#include "outline/Outline.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
 
@@ -244,6 +245,9 @@ public:
     // The body-started flag: set by the start-of-body hook, cleared by
     // whoever ends the body. Read by the scanner, the parser and the driver.
     bool mBodyStarted = false;
+
+    // The PDF outline: bookmarks for pages and headings, when asked for.
+    Outline mOutline;
 
 private:
     void fillTagNameSets();

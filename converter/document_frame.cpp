@@ -51,8 +51,9 @@ void CConv::writePreamble() {
     if (!mInlineTables) out() << "\\input{" << mTableDimFileName << "}\n";
     out() << "\\usepackage[dvips,";
     if (!mBasePrefix.empty()) out() << "baseurl={" << display_url(mBasePrefix) << "},";
-    out() << "colorlinks=true]{hyperref}\n"
-          << "\\begin{document}\n";
+    out() << "colorlinks=true]{hyperref}\n";
+    mOutline.writePreamble(out());
+    out() << "\\begin{document}\n";
     mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
                {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
                {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
@@ -70,6 +71,7 @@ void CConv::writeBodyOpening() {
     if (!mTitle.empty() && !mContinuationPage)
         out() << "\\hypersetup{pdftitle={" << escapeTitle(mTitle) << "}}\n";
     if (!mPageLabel.empty()) out() << "\\hypertarget{" << mPageLabel << "}{}";
+    mOutline.startPage(out(), display_url(mBasePrefix + mBaseDirectory + mBaseFile));
     out() << "\\justify\n";
 }
 
@@ -98,6 +100,7 @@ void CConv::endBody() {
     resetStack();
     mPreformatted = false;
     mEnumDepth = 0;
+    mOutline.endPage(out());
 }
 
 void CConv::reportLeftoverFrames() const {
@@ -133,6 +136,7 @@ void CConv::ensureDocumentStarted() {
 void CConv::endDocument() {
     if (mContinuationPage) return;
     ensureDocumentStarted();
+    mOutline.endPage(out());
     out() << "\\par}\n\\end{document}\n";
     mSpiderTable.list_spider_table(out());
 }

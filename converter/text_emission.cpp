@@ -30,6 +30,7 @@ void CConv::_filter_text(const char* c) {
 // written through a scratch area a chunk at a time, so that the buffer grows
 // once per chunk rather than once per byte.
 void CConv::_filter_text(const char* text, size_t length) {
+    if (mOutline.collectingText()) mOutline.addText(text, length);
     constexpr size_t kChunk = 1024;
     constexpr size_t kLongestEntry = 24;
     static char scratch[kChunk * kLongestEntry];

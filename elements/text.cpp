@@ -173,11 +173,13 @@ void CConv::openHeading(int level) {
     setSizePoints(mFontSizes[kHeadingPositions[level - 1]]);
     emitAlignDefault("justify", true);
     emitSize();
+    mOutline.openHeading(out(), level);
 }
 
 void CConv::closeHeading(int level) {
     std::string tag = "h" + std::to_string(level);
     flushText();
+    mOutline.closeHeading(out(), level);
     close_links(tag, 1000);
     removeFrame(tag, "");
     emitAlignDefault("justify", true);

@@ -132,6 +132,7 @@ void MarkupReader::endOfDocument() {
 
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
     mConv.mTitle = title->text.c_str();
+    mConv.mOutline.setTitle(mConv.out(), mConv.mTitle);
 }
 
 // ***  Elements and text  ***

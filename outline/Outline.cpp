@@ -1,0 +1,124 @@
+#include "outline/Outline.h"
+
+#include "outline/pdf_string.h"
+
+#include <algorithm>
+
+namespace {
+
+// Heading text beyond this many bytes is left out of its bookmark: a
+// heading that is never closed would otherwise collect the rest of the page.
+constexpr size_t kLongestHeadingText = 256;
+
+// Anchor names carry their number in lower-case letters, as every numbered
+// name the document defines does: 0 is "a", 25 "z", 26 "ba".
+std::string letterNumber(uint64_t number) {
+    std::string letters;
+    do {
+        letters.insert(letters.begin(), static_cast<char>('a' + number % 26));
+        number /= 26;
+    } while (number > 0);
+    return letters;
+}
+
+void writeAnchor(std::ostream& out, const std::string& anchor) {
+    out << "\\hypertarget{" << anchor << "}{}";
+}
+
+void writeBookmark(std::ostream& out, const std::string& anchor, int level, const std::string& text) {
+    out << "\\bookmark[dest={" << anchor << "},level=" << level << "]{" << text << "}%\n";
+}
+
+}  // namespace
+
+void Outline::writePreamble(std::ostream& out) const {
+    if (mEnabled) out << "\\usepackage[open]{bookmark}\n";
+}
+
+void Outline::startPage(std::ostream& out, const std::string& address) {
+    if (!mEnabled) return;
+    endPage(out);
+    ++mPageCount;
+    mPageOpen = true;
+    mPageBookmarkWritten = false;
+    mPageAddress = address;
+    mPageAnchor = nextAnchor();
+    writeAnchor(out, mPageAnchor);
+    writeDocumentTitle(out);
+}
+
+void Outline::setTitle(std::ostream& out, const std::string& title) {
+    if (!mEnabled) return;
+    mPageTitle = title;
+    writeDocumentTitle(out);
+}
+
+void Outline::openHeading(std::ostream& out, int level) {
+    if (!mEnabled || !mPageOpen) return;
+    Heading heading;
+    heading.level = level;
+    heading.anchor = nextAnchor();
+    writeAnchor(out, heading.anchor);
+    mHeadings.push_back(std::move(heading));
+}
+
+void Outline::addText(const char* text, size_t length) {
+    if (mHeadings.empty()) return;
+    std::string& collected = mHeadings.back().text;
+    const char* zero = std::find(text, text + length, '\0');
+    const size_t room = kLongestHeadingText - std::min(kLongestHeadingText, collected.size());
+    collected.append(text, std::min(room, static_cast<size_t>(zero - text)));
+}
+
+// Closes the innermost open heading of the level, and any opened inside it
+// that never closed; a closing without an open heading changes nothing.
+void Outline::closeHeading(std::ostream& out, int level) {
+    auto heading = std::find_if(mHeadings.rbegin(), mHeadings.rend(),
+                                [level](const Heading& h) { return h.level == level; });
+    if (heading == mHeadings.rend()) return;
+    closeHeadingsAbove(out, static_cast<size_t>(mHeadings.rend() - heading) - 1);
+}
+
+void Outline::endPage(std::ostream& out) {
+    if (!mPageOpen) return;
+    closeHeadingsAbove(out, 0);
+    writePageBookmark(out);
+    mPageOpen = false;
+    mPageTitle.clear();
+    mPageAddress.clear();
+}
+
+std::string Outline::nextAnchor() {
+    return "hlxmark" + letterNumber(mAnchorCount++);
+}
+
+// The first page's title names the document. The title may come before or
+// after its page's body opens; it is written as soon as both have happened.
+void Outline::writeDocumentTitle(std::ostream& out) {
+    if (mDocumentTitleWritten || !mPageOpen || mPageCount != 1) return;
+    const std::string title = pdfStringText(mPageTitle);
+    if (title.empty()) return;
+    out << "\\hypersetup{pdftitle={" << title << "}}%\n";
+    mDocumentTitleWritten = true;
+}
+
+void Outline::writePageBookmark(std::ostream& out) {
+    if (mPageBookmarkWritten) return;
+    mPageBookmarkWritten = true;
+    std::string text = pdfStringText(mPageTitle);
+    if (text.empty()) text = pdfStringText(mPageAddress);
+    if (text.empty()) text = "Page " + std::to_string(mPageCount);
+    writeBookmark(out, mPageAnchor, 0, text);
+}
+
+// Writes the bookmarks of the open headings from the innermost down to
+// position first, which closes them; a heading without text gets none.
+void Outline::closeHeadingsAbove(std::ostream& out, size_t first) {
+    while (mHeadings.size() > first) {
+        writePageBookmark(out);
+        const Heading& heading = mHeadings.back();
+        const std::string text = pdfStringText(heading.text);
+        if (!text.empty()) writeBookmark(out, heading.anchor, heading.level, text);
+        mHeadings.pop_back();
+    }
+}
