@@ -84,6 +84,12 @@ const std::map<std::string, FlagOption>& flag_options() {
 
 }  // namespace
 
+OptionKind option_kind(const std::string& arg) {
+    if (flag_options().count(arg)) return OptionKind::Flag;
+    if (value_options().count(arg)) return OptionKind::Value;
+    return OptionKind::None;
+}
+
 void print_usage(std::ostream& out) {
     for (const char* line : kUsage) out << line << '\n';
 }
