@@ -3,12 +3,16 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 // An error's context never runs longer than this; what TeX shows is a few
 // lines, the rest would be the log itself.
 constexpr size_t kLongestExcerpt = 12;
+
+// What TeX writes at the end of every log, after the last error.
+const char* const kStatistics = "Here is how much of TeX's memory you used";
 
 // Lines of LaTeX's standard advice, the same for every error.
 const char* const kAdvice[] = {
@@ -24,9 +28,8 @@ std::string without_trailing_blanks(std::string line) {
 bool is_advice(const std::string& line) {
     size_t start = 0;
     while (start < line.size() && line[start] == ' ') ++start;
-    for (const char* advice : kAdvice)
-        if (line.compare(start, std::string::npos, advice, 0, std::string(advice).size()) == 0)
-            return true;
+    for (std::string_view advice : kAdvice)
+        if (std::string_view(line).substr(start, advice.size()) == advice) return true;
     return false;
 }
 
@@ -54,6 +57,7 @@ std::vector<std::string> latex_error_excerpt(const std::string& log) {
             if (!line.empty()) excerpt.push_back(line);
             break;
         }
+        if (line.rfind(kStatistics, 0) == 0) break;
         if (line.empty() || is_advice(line)) continue;
         excerpt.push_back(line);
         lastLine = is_line_number(line);

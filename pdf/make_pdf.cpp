@@ -52,6 +52,7 @@ struct StepFailure {
     std::string step;
     std::string reason;
     std::vector<std::string> details;
+    bool logsWritten = true;  // whether -keep would have kept something to read
 };
 
 // The system's directory for temporary files. Its name reaches TeX inside
@@ -135,7 +136,7 @@ ChildRun PdfMaker::converterRun() const {
 void PdfMaker::convert() {
     progress("converting " + (mRequest.source == PageSource::StandardInput ? "standard input" : mRequest.input));
     if (mRequest.source == PageSource::File && !fs::is_regular_file(mRequest.input))
-        throw StepFailure{"conversion", "no such file: " + mRequest.input, {}};
+        throw StepFailure{"conversion", "no such file: " + mRequest.input, {}, false};
     std::ofstream messages(mWork.file("hlx.log"));
     std::vector<std::string> problems;
     const ChildResult result = run_child(converterRun(), [&](const std::string& line) {
@@ -145,7 +146,7 @@ void PdfMaker::convert() {
         else
             problems.push_back(line);
     });
-    if (!result.started) throw StepFailure{"conversion", result.error, {}};
+    if (!result.started) throw StepFailure{"conversion", result.error, {}, false};
     if (result.status != 0) {
         if (problems.size() > kShownOutputLines)
             problems.erase(problems.begin(), problems.end() - static_cast<long>(kShownOutputLines));
@@ -227,7 +228,8 @@ void PdfMaker::keepWorkingFiles() const {
     std::error_code error;
     fs::create_directories(mRequest.keepDirectory, error);
     if (!error)
-        fs::copy(mWork.path(), mRequest.keepDirectory, fs::copy_options::overwrite_existing, error);
+        fs::copy(mWork.path(), mRequest.keepDirectory,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
     if (error)
         progress("cannot keep the working files in " + mRequest.keepDirectory + ": " + error.message());
     else
@@ -237,7 +239,7 @@ void PdfMaker::keepWorkingFiles() const {
 void report(const StepFailure& failure, bool kept) {
     std::cerr << "hlx-pdf: " << failure.step << " failed: " << failure.reason << '\n';
     for (const std::string& line : failure.details) std::cerr << "  " << line << '\n';
-    if (!kept) std::cerr << "hlx-pdf: -keep DIR keeps the document and its logs\n";
+    if (!kept && failure.logsWritten) std::cerr << "hlx-pdf: -keep DIR keeps the document and its logs\n";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ USAGE = """\
 -nowhitecolortables          Do not use Latex color tables for white tables. Plain black and white tables might
                              look better with this option, but special effects that use a white table over a
                              colored table won't work
+-outline                     PDF bookmarks for every page and its headings; the first page's title names the PDF
 """
 
 LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
