@@ -131,20 +131,29 @@ ChildRun PdfMaker::converterRun() const {
     return run;
 }
 
-// Converts the page and the pages it links to; every page fetched is a
-// progress line, every other message of the converter goes to its log.
+// Converts the page and the pages it links to. Every page fetched and every
+// failed fetch is a progress line; the converter's other messages go to its
+// log. A first page that could not be fetched ends the run: its PDF would be
+// empty.
 void PdfMaker::convert() {
     progress("converting " + (mRequest.source == PageSource::StandardInput ? "standard input" : mRequest.input));
     if (mRequest.source == PageSource::File && !fs::is_regular_file(mRequest.input))
         throw StepFailure{"conversion", "no such file: " + mRequest.input, {}, false};
     std::ofstream messages(mWork.file("hlx.log"));
     std::vector<std::string> problems;
+    int pagesFetched = 0;
+    bool firstPageFailed = false;
     const ChildResult result = run_child(converterRun(), [&](const std::string& line) {
         messages << line << '\n';
-        if (line.rfind("Fetching ", 0) == 0)
+        if (line.rfind("Fetching ", 0) == 0) {
+            ++pagesFetched;
             progress("fetching " + line.substr(9));
-        else
+        } else if (line.rfind("fetch: ", 0) == 0) {
+            progress(line);
+            firstPageFailed = firstPageFailed || (mRequest.source == PageSource::Url && pagesFetched == 1);
+        } else {
             problems.push_back(line);
+        }
     });
     if (!result.started) throw StepFailure{"conversion", result.error, {}, false};
     if (result.status != 0) {
@@ -152,6 +161,8 @@ void PdfMaker::convert() {
             problems.erase(problems.begin(), problems.end() - static_cast<long>(kShownOutputLines));
         throw StepFailure{"conversion", "hlx ended with status " + std::to_string(result.status), problems};
     }
+    if (firstPageFailed)
+        throw StepFailure{"fetching", "the page could not be fetched", {}, false};
     if (!problems.empty())
         progress("the converter reported " + std::to_string(problems.size()) +
                  " problem(s) in the page; -keep DIR keeps them in hlx.log");

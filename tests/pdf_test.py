@@ -178,6 +178,12 @@ class PdfTest(unittest.TestCase):
         self.assertIn("hlx-pdf: fetching " + base + "index.html", result.err)
         pages = self.converted_files(site, base + "index.html", result, base + "index.html")
         self.assert_made(result, os.path.join(self.work, "served.pdf"), pages)
+        # A first page that cannot be fetched makes no PDF.
+        result = self.run_pdf(base + "missing.html", "-o", "missing.pdf")
+        self.assertEqual(result.rc, 1)
+        self.assertIn("hlx-pdf: fetch: " + base + "missing.html: ", result.err)
+        self.assertTrue(result.err.endswith("hlx-pdf: fetching failed: the page could not be fetched\n"), result.err)
+        self.assertFalse(os.path.exists(os.path.join(self.work, "missing.pdf")))
 
     def test_urls_and_file_names_with_spaces_and_shell_characters(self):
         name = "it's a $(touch hacked) & `b`;.html"

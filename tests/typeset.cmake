@@ -48,5 +48,10 @@ foreach(set pages examples corpus)
   add_test(NAME typeset_converted_${set}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
                    $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${where})
-  set_tests_properties(typeset_converted_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
+  # The same documents with an outline of bookmarks.
+  add_test(NAME typeset_outline_${set}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
+                   $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                   --hlx-option=-outline ${where})
+  set_tests_properties(typeset_converted_${set} typeset_outline_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
 endforeach()
