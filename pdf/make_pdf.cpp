@@ -205,6 +205,8 @@ void PdfMaker::typeset() {
         if (!result.started) throw StepFailure{"latex", result.error, {}};
         const std::string log = read_file(mWork.file(document + ".log"));
         std::vector<std::string> error = latex_error_excerpt(log);
+        if (!error.empty() && error[0].find("`hlx.tex' not found") != std::string::npos)
+            error.push_back("(hlx.tex is installed by cmake --install; -data names its directory)");
         if (!error.empty()) throw StepFailure{"latex", "LaTeX error", error};
         if (result.status != 0)
             throw StepFailure{"latex", "latex ended with status " + std::to_string(result.status),
