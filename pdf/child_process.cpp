@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,14 @@
 extern char** environ;
 
 namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+volatile pid_t gRunningChild = -1;
+
+void stop(int signal) {
+    gStopSignal = signal;
+    if (gRunningChild > 0) kill(gRunningChild, signal);
+}
 
 // Descriptors the child gets; every one of ours is closed again afterwards.
 struct ChildFds {
@@ -106,6 +115,8 @@ ChildResult run_child(const ChildRun& run, const LineHandler& onErrorLine) {
         return result;
     }
     result.started = true;
+    gRunningChild = pid;
+    if (gStopSignal != 0) kill(pid, gStopSignal);
     if (onErrorLine) {
         close(fds.errorWrite);
         fds.errorWrite = -1;
@@ -113,5 +124,17 @@ ChildResult run_child(const ChildRun& run, const LineHandler& onErrorLine) {
         fds.errorRead = -1;  // closed with its stream
     }
     result.status = wait_for(pid);
+    gRunningChild = -1;
     return result;
+}
+
+void pass_stop_signals_to_children() {
+    struct sigaction action = {};
+    action.sa_handler = stop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int stop_signal() {
+    return gStopSignal;
 }

@@ -26,3 +26,10 @@ struct ChildResult {
 
 // Without a handler, standard error goes to the output file as well.
 ChildResult run_child(const ChildRun& run, const LineHandler& onErrorLine = nullptr);
+
+// From now on an interrupt, hang-up or termination signal no longer ends
+// this process at once: it is passed on to the running child, so that the
+// caller sees the child end and can clean up. stop_signal() tells which
+// signal came, 0 while none has.
+void pass_stop_signals_to_children();
+int stop_signal();

@@ -55,6 +55,10 @@ struct StepFailure {
     bool logsWritten = true;  // whether -keep would have kept something to read
 };
 
+void stop_if_signalled(const std::string& step) {
+    if (stop_signal() != 0) throw StepFailure{step, "stopped by a signal", {}, false};
+}
+
 // The system's directory for temporary files. Its name reaches TeX inside
 // the document, so a name with characters TeX could read as markup is
 // passed over for /tmp.
@@ -156,6 +160,7 @@ void PdfMaker::convert() {
         }
     });
     if (!result.started) throw StepFailure{"conversion", result.error, {}, false};
+    stop_if_signalled("conversion");
     if (result.status != 0) {
         if (problems.size() > kShownOutputLines)
             problems.erase(problems.begin(), problems.end() - static_cast<long>(kShownOutputLines));
@@ -186,6 +191,7 @@ void PdfMaker::runTool(const std::string& step, const std::vector<std::string>& 
     run.output = mWork.file(step + ".out").string();
     const ChildResult result = run_child(run);
     if (!result.started) throw StepFailure{step, result.error, {}};
+    stop_if_signalled(step);
     if (result.status != 0)
         throw StepFailure{step, step + " ended with status " + std::to_string(result.status),
                           last_lines(read_file(run.output), kShownOutputLines)};
@@ -203,6 +209,7 @@ void PdfMaker::typeset() {
         run.output = mWork.file("latex.out").string();
         const ChildResult result = run_child(run);
         if (!result.started) throw StepFailure{"latex", result.error, {}};
+        stop_if_signalled("latex");
         const std::string log = read_file(mWork.file(document + ".log"));
         std::vector<std::string> error = latex_error_excerpt(log);
         if (!error.empty() && error[0].find("`hlx.tex' not found") != std::string::npos)
@@ -273,6 +280,7 @@ int make_pdf(int argc, char** argv) {
         std::cerr << "hlx-pdf: cannot make a working directory\n";
         return 1;
     }
+    pass_stop_signals_to_children();
     PdfMaker maker(line.request, work);
     int status = 0;
     try {
@@ -281,7 +289,7 @@ int make_pdf(int argc, char** argv) {
         maker.writeOutput();
     } catch (const StepFailure& failure) {
         report(failure, !line.request.keepDirectory.empty());
-        status = 1;
+        status = stop_signal() != 0 ? 128 + stop_signal() : 1;
     }
     maker.keepWorkingFiles();
     return status;

@@ -61,9 +61,10 @@ TEST(PdfOptionsTest, Errors) {
         EXPECT_EQ(read_pdf_command_line(c.args).error, c.error) << (c.args.empty() ? "" : c.args[0]);
 }
 
-TEST(PdfOptionsTest, HelpWins) {
-    EXPECT_TRUE(read_pdf_command_line({"-x", "-h"}).help == false);
-    EXPECT_TRUE(read_pdf_command_line({"a.html", "-help"}).help);
+TEST(PdfOptionsTest, HelpIsReadInItsTurn) {
+    EXPECT_TRUE(read_pdf_command_line({"a.html", "-help", "-x"}).help);
+    EXPECT_TRUE(read_pdf_command_line({"-h"}).help);
+    EXPECT_FALSE(read_pdf_command_line({"-x", "-h"}).help);  // the mistake comes first
 }
 
 }  // namespace
