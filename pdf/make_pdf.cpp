@@ -59,38 +59,55 @@ void stop_if_signalled(const std::string& step) {
     if (stop_signal() != 0) throw StepFailure{step, "stopped by a signal", {}, false};
 }
 
-// The system's directory for temporary files. Its name reaches TeX inside
-// the document, so a name with characters TeX could read as markup is
-// passed over for /tmp.
+// Whether TeX reads the path as it stands: it reaches TeX inside the
+// document, where most punctuation would be markup.
+bool is_plain_path(const std::string& path) {
+    for (unsigned char c : path)
+        if (!std::isalnum(c) && c != '/' && c != '.' && c != '-' && c != '_') return false;
+    return !path.empty();
+}
+
+// The system's directory for temporary files, or /tmp when its name is not plain.
 fs::path temporary_files_directory() {
     std::error_code error;
     const std::string path = fs::temp_directory_path(error).string();
-    for (unsigned char c : path)
-        if (!std::isalnum(c) && c != '/' && c != '.' && c != '-' && c != '_') return "/tmp";
-    return error || path.empty() ? fs::path("/tmp") : fs::path(path);
+    return !error && is_plain_path(path) ? fs::path(path) : fs::path("/tmp");
 }
 
-// A private directory for the working files; removed with everything in it
-// when the run ends.
+// The directory of the working files. Normally a private one, removed with
+// everything in it when the run ends. With -keep DIR the run works in DIR
+// itself, so that the document there can be typeset again (it names files
+// beside it by their full path); a DIR whose name is not plain gets a copy
+// of the working files at the end instead.
 class WorkDirectory {
 public:
-    WorkDirectory() {
+    explicit WorkDirectory(const std::string& keepDirectory) {
+        std::error_code error;
+        const fs::path keep = keepDirectory.empty() ? fs::path() : fs::absolute(keepDirectory, error);
+        if (!keep.empty() && !error && is_plain_path(keep.string()) &&
+            (fs::create_directories(keep, error) || !error)) {
+            mPath = keep;
+            mKept = true;
+            return;
+        }
         std::string pattern = (temporary_files_directory() / "hlx-pdf.XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) mPath = pattern;
     }
     ~WorkDirectory() {
         std::error_code ignored;
-        if (!mPath.empty()) fs::remove_all(mPath, ignored);
+        if (!mPath.empty() && !mKept) fs::remove_all(mPath, ignored);
     }
     WorkDirectory(const WorkDirectory&) = delete;
     WorkDirectory& operator=(const WorkDirectory&) = delete;
 
     bool exists() const { return !mPath.empty(); }
+    bool kept() const { return mKept; }
     fs::path file(const std::string& name) const { return mPath / name; }
     const fs::path& path() const { return mPath; }
 
 private:
     fs::path mPath;
+    bool mKept = false;
 };
 
 class PdfMaker {
@@ -246,10 +263,12 @@ void PdfMaker::writeOutput() {
 void PdfMaker::keepWorkingFiles() const {
     if (mRequest.keepDirectory.empty()) return;
     std::error_code error;
-    fs::create_directories(mRequest.keepDirectory, error);
-    if (!error)
-        fs::copy(mWork.path(), mRequest.keepDirectory,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (!mWork.kept()) {
+        fs::create_directories(mRequest.keepDirectory, error);
+        if (!error)
+            fs::copy(mWork.path(), mRequest.keepDirectory,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    }
     if (error)
         progress("cannot keep the working files in " + mRequest.keepDirectory + ": " + error.message());
     else
@@ -275,7 +294,7 @@ int make_pdf(int argc, char** argv) {
         print_pdf_usage(std::cerr);
         return 2;
     }
-    const WorkDirectory work;
+    const WorkDirectory work(line.request.keepDirectory);
     if (!work.exists()) {
         std::cerr << "hlx-pdf: cannot make a working directory\n";
         return 1;

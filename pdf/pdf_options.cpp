@@ -15,7 +15,7 @@ const char* const kUsage[] = {
     "\"-\" reads the page from standard input.",
     "",
     "-o <file>                    The PDF (default: the page's name with .pdf, here; - is standard output)",
-    "-keep <dir>                  Keep the LaTeX document, its log and the other working files in dir",
+    "-keep <dir>                  Work in dir and keep the LaTeX document, its log and the other files there",
     "-h, -help                    This text",
     "",
     "hlx options (hlx -h lists them) are passed on; -outline is always on.",

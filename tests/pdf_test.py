@@ -217,8 +217,18 @@ class PdfTest(unittest.TestCase):
         # Kept, the working files show the whole story.
         result = self.run_pdf("-data", data + "/", os.path.join(page, "p.html"), "-keep", "kept")
         self.assertNotEqual(result.rc, 0)
-        with open(os.path.join(self.work, "kept", "document.log"), encoding="latin-1") as log:
+        kept = os.path.join(self.work, "kept")
+        with open(os.path.join(kept, "document.log"), encoding="latin-1") as log:
             self.assertIn("! Undefined control sequence.", log.read())
+        # The kept document names the files beside it, so it can be typeset there again.
+        with open(os.path.join(kept, "document.tex"), encoding="latin-1") as tex:
+            self.assertIn("\\input{" + kept + "/tab", tex.read())
+        self.assertEqual(os.listdir(self.tmp), [])
+        # A folder whose name TeX would misread gets a copy.
+        result = self.run_pdf("-data", data + "/", os.path.join(page, "p.html"), "-keep", "kept {%}")
+        self.assertIn("hlx-pdf: kept the working files in kept {%}\n", result.err)
+        self.assertTrue(os.path.exists(os.path.join(self.work, "kept {%}", "document.log")))
+        self.assertEqual(os.listdir(self.tmp), [])
 
     def test_standard_input_to_standard_output(self):
         result = self.run_pdf("-", "-o", "-", stdin=b"<title>From stdin</title><h2>Piped</h2>")
