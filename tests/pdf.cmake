@@ -1,6 +1,6 @@
 # hlx-pdf: its parts as unit tests, and whole runs against the example site
 # and a site served on 127.0.0.1, read back with a PDF library.
-add_executable(pdf_tests pdf_options_test.cpp latex_log_test.cpp)
+add_executable(pdf_tests pdf_options_test.cpp latex_log_test.cpp child_process_test.cpp)
 target_link_libraries(pdf_tests PRIVATE hlxpdf GTest::gtest_main)
 gtest_discover_tests(pdf_tests DISCOVERY_TIMEOUT 60)
 
