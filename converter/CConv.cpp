@@ -12,6 +12,7 @@ CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(
     registerElements(formElements());
     registerElements(linkElements());
     registerElements(unprintedElements());
+    if (mSettings.outline) mOutline.enable();
     resetStack();
 }
 

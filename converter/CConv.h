@@ -23,6 +23,7 @@
 #include "converter/TagTable.h"
 #include "elements/ListState.h"
 #include "fetching/SpiderTable.h"
+#include "outline/Outline.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
 
@@ -54,6 +55,7 @@ public:
     SpiderTable& spiderTable() { return mSpiderTable; }
     ColorTable& colors() { return mColors; }
     FormattingState& format() { return mFormat; }
+    Outline& outline() { return mOutline; }
     const ColorTable& colors() const { return mColors; }
     StyleEntry& styleRoot() { return mStyleRoot; }
     const StyleEntry& styleRoot() const { return mStyleRoot; }
@@ -217,6 +219,7 @@ private:
 
     ColorTable mColors;
     FormattingState mFormat{mWriter, mLists};
+    Outline mOutline;
 
 
     std::ofstream mTableDimFile;

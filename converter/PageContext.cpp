@@ -2,8 +2,9 @@
 
 #include "fetching/url.h"
 
+// A page without an address (standard input) has no base.
 void PageContext::setBase(const std::string& url) {
-    SplitUrl parts = split_url(url);
+    SplitUrl parts = url.empty() ? SplitUrl{} : split_url(url);
     mBasePrefix = parts.prefix;
     mBaseDirectory = parts.directory;
     mBaseFile = parts.file;

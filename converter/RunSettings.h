@@ -12,6 +12,7 @@ struct RunSettings {
     bool styles = true;            // -nostyles
     bool inlineTables = false;     // -inlinetables
     bool whiteColorTables = true;  // -nowhitecolortables
+    bool outline = false;          // -outline: PDF bookmarks for pages and headings
     std::string paperWidth = "8.5in";
     std::string paperHeight = "11in";
     std::string hMargin = "0.5in";

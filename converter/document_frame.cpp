@@ -57,7 +57,9 @@ void CConv::writePreamble() {
         mWriter.writeUrl(display_url(mPage.basePrefix()));
         write("},");
     }
-    write("colorlinks=true]{hyperref}\n\\begin{document}\n");
+    write("colorlinks=true]{hyperref}\n");
+    mOutline.writePreamble(mWriter);
+    write("\\begin{document}\n");
     mColors.resetToBasicColors();
     mColors.readFile(kColorFiles, mWriter);
     applyFormatting();
@@ -79,6 +81,7 @@ void CConv::writeBodyOpening() {
         mWriter.writeAnchorName(mPage.label());
         write("}{}");
     }
+    mOutline.startPage(mWriter, display_url(mPage.basePrefix() + mPage.baseDirectory() + mPage.baseFile()));
     write("\\justify\n");
 }
 
@@ -99,6 +102,7 @@ void CConv::endBody() {
     mPreformatted = false;
     mLists.resetDepth();
     mBodyStarted = false;
+    mOutline.endPage(mWriter);
 }
 
 // What is open inside a definition list ends before the list.
@@ -144,6 +148,7 @@ void CConv::ensureDocumentStarted() {
 void CConv::endDocument() {
     if (mPage.isContinuation()) return;
     ensureDocumentStarted();
+    mOutline.endPage(mWriter);
     write("\\par}\n\\end{document}\n");
     mSpiderTable.list_spider_table(mWriter);
 }

@@ -29,6 +29,7 @@ const char* const kUsage[] = {
     "-nowhitecolortables          Do not use Latex color tables for white tables. Plain black and white tables might",
     "                             look better with this option, but special effects that use a white table over a",
     "                             colored table won't work",
+    "-outline                     PDF bookmarks for every page and its headings; the first page's title names the PDF",
 };
 
 // The leading decimal integer of the text, 0 when there is none.
@@ -68,11 +69,18 @@ const std::map<std::string, FlagOption>& flag_options() {
         {"-nohyperlinks", [](RunSettings& r, DriverSettings&) { r.hyperlinks = false; }},
         {"-allowfilefetch", [](RunSettings& r, DriverSettings&) { r.allowFileFetch = true; }},
         {"-nowhitecolortables", [](RunSettings& r, DriverSettings&) { r.whiteColorTables = false; }},
+        {"-outline", [](RunSettings& r, DriverSettings&) { r.outline = true; }},
     };
     return options;
 }
 
 }  // namespace
+
+OptionKind option_kind(const std::string& arg) {
+    if (flag_options().count(arg)) return OptionKind::Flag;
+    if (value_options().count(arg)) return OptionKind::Value;
+    return OptionKind::None;
+}
 
 void print_usage(std::ostream& out) {
     for (const char* line : kUsage) out << line << '\n';

@@ -25,3 +25,8 @@ OptionsOutcome read_options(const std::vector<std::string>& args, RunSettings& r
                             DriverSettings& settings, std::ostream& out);
 
 void print_usage(std::ostream& out);
+
+// Whether an argument is one of the options above and whether it takes a
+// value; "-h", "-help" and "-v" are none of them.
+enum class OptionKind { None, Flag, Value };
+OptionKind option_kind(const std::string& arg);

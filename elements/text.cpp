@@ -145,11 +145,13 @@ Handler openHeading(int level) {
         c.setSizePoints(CConv::fontSize(kHeadingPositions[level - 1]));
         c.emitAlignDefault("justify", true);
         c.emitSize();
+        c.outline().openHeading(c.writer(), level);
     };
 }
 
-Handler closeHeading(const char* tag) {
-    return [tag](CConv& c) {
+Handler closeHeading(const char* tag, int level) {
+    return [tag, level](CConv& c) {
+        c.outline().closeHeading(c.writer(), level);
         c.close_links(tag, 1000);
         c.removeFrame(tag, "");
         c.emitAlignDefault("justify", true);
@@ -279,7 +281,7 @@ ElementSpec groupPhrase(const char* name, const char* opening) {
 }
 
 ElementSpec heading(const char* name, int level) {
-    return {.name = name, .open = openHeading(level), .close = closeHeading(name),
+    return {.name = name, .open = openHeading(level), .close = closeHeading(name, level),
             .startEndsParagraph = true, .startSkipsSpace = true};
 }
 

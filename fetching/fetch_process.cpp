@@ -1,7 +1,7 @@
 #include "fetching/fetch_process.h"
+#include "fetching/program_path.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
@@ -15,42 +15,6 @@ extern char** environ;
 namespace {
 
 const char* const kProgramName = "fetch";
-
-bool is_executable(const std::string& path) {
-    return access(path.c_str(), X_OK) == 0;
-}
-
-std::string beside_own_executable() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "";
-    const std::string path(self, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1) + kProgramName;
-}
-
-std::string on_search_path() {
-    const char* pathVariable = std::getenv("PATH");
-    const std::string dirs = pathVariable ? pathVariable : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        const std::string dir = dirs.substr(start, end - start);
-        // Empty and relative entries would run a helper from the working
-        // directory, which may be the page's folder.
-        const std::string candidate = dir + "/" + kProgramName;
-        if (!dir.empty() && dir[0] == '/' && is_executable(candidate)) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string find_fetch_program() {
-    const std::string beside = beside_own_executable();
-    if (!beside.empty() && is_executable(beside)) return beside;
-    return on_search_path();
-}
 
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
 // with the standard descriptors the child is given. Closes fd on failure.
@@ -123,7 +87,7 @@ FetchPipe start_piped_fetch(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string fetch_program_path() {
-    static const std::string path = find_fetch_program();
+    static const std::string path = find_program(kProgramName);
     return path;
 }
 

@@ -123,6 +123,7 @@ void MarkupReader::endOfDocument() {
 
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
     mConv.page().setTitle(title->text.c_str());
+    mConv.outline().setTitle(mConv.writer(), mConv.page().title());
 }
 
 // ***  Elements and text  ***

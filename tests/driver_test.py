@@ -8,6 +8,7 @@ usage: driver_test.py path/to/hlx
 import functools
 import http.server
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -38,6 +39,7 @@ USAGE = """\
 -nowhitecolortables          Do not use Latex color tables for white tables. Plain black and white tables might
                              look better with this option, but special effects that use a white table over a
                              colored table won't work
+-outline                     PDF bookmarks for every page and its headings; the first page's title names the PDF
 """
 
 LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
@@ -136,6 +138,20 @@ class DriverTest(unittest.TestCase):
         r = self.hlx("-spiderlimit", "0", stdin=b"<html><body><p>Hi <b>you</b></body></html>")
         self.assertEqual((r.rc, r.err), (0, ""))
         self.assertEqual(body(r.out), "\\justify\n\\justify\nHi\\ \\bfseries you\\mdseries ")
+
+    def test_outline_adds_bookmarks_and_nothing_else_changes_without_it(self):
+        page = b"<html><head><title>T</title></head><body><h1>Head</h1><p>x</body></html>"
+        plain = self.hlx("-spiderlimit", "0", "-inlinetables", stdin=page)
+        outlined = self.hlx("-spiderlimit", "0", "-inlinetables", "-outline", stdin=page)
+        self.assertEqual((outlined.rc, outlined.err), (0, ""))
+        self.assertNotIn("bookmark", plain.out)
+        self.assertIn("{hyperref}\n\\usepackage[open]{bookmark}\n\\begin{document}\n", outlined.out)
+        self.assertIn("\\hypersetup{pdftitle={T}}%\n", outlined.out)
+        self.assertIn("\\bookmark[dest={hlxmarka},level=0]{T}%\n"
+                      "\\bookmark[dest={hlxmarkb},level=1]{Head}%\n", outlined.out)
+        without = lambda out: re.sub(r"\\usepackage\[open\]\{bookmark\}\n|\\hypertarget\{hlxmark.\}\{\}|"
+                                     r"\\(bookmark\[|hypersetup\{pdftitle)[^\n]*%\n", "", out)
+        self.assertEqual(without(outlined.out), plain.out)
 
     # ***  Dimension file and exit statuses  ***
 

@@ -48,7 +48,12 @@ foreach(set pages examples corpus)
   add_test(NAME typeset_converted_${set}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
                    $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${where})
-  set_tests_properties(typeset_converted_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
+  # The same documents with an outline of bookmarks.
+  add_test(NAME typeset_outline_${set}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
+                   $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                   --hlx-option=-outline ${where})
+  set_tests_properties(typeset_converted_${set} typeset_outline_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
 endforeach()
 
 # A base address full of characters that TeX reads specially still leaves
@@ -57,5 +62,5 @@ add_test(NAME typeset_hostile_base_url
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
                  $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
                  ${CMAKE_CURRENT_SOURCE_DIR}/pages/elements.html
-                 -- -url "http://a}b%c@ex.com/p {x}#y~\\z$^&_%41.html")
+                 --hlx-option=-url "--hlx-option=http://a}b%c@ex.com/p {x}#y~\\z$^&_%41.html")
 set_tests_properties(typeset_hostile_base_url PROPERTIES LABELS typeset TIMEOUT 300)

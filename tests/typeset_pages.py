@@ -2,7 +2,7 @@
 """Converts pages with hlx and typesets each document with latex, dvips and
 ps2pdf; a page fails on any LaTeX error or missing output.
 
-usage: typeset_pages.py path/to/hlx path/to/typeset.sh page-or-folder... [-- hlx-option...]
+usage: typeset_pages.py path/to/hlx path/to/typeset.sh [--hlx-option=OPTION...] page-or-folder...
 Set KEEP_PDF_DIR to keep the PDFs there.
 """
 import concurrent.futures
@@ -23,7 +23,7 @@ def pages(paths):
             yield path
 
 
-def typeset(hlx, script, page, options):
+def typeset(hlx, script, page, options=()):
     with tempfile.TemporaryDirectory(prefix="hlxpage.") as tmp:
         tex = os.path.join(tmp, "page.tex")
         with open(page, "rb") as src, open(tex, "wb") as out:
@@ -41,11 +41,10 @@ def typeset(hlx, script, page, options):
 
 
 def main():
-    hlx, script, paths = sys.argv[1], sys.argv[2], sys.argv[3:]
-    options = []
-    if "--" in paths:
-        options = paths[paths.index("--") + 1:]
-        paths = paths[:paths.index("--")]
+    hlx, script, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+    prefix = "--hlx-option="
+    options = [a[len(prefix):] for a in args if a.startswith(prefix)]
+    paths = [a for a in args if not a.startswith(prefix)]
     todo = sorted(set(pages(paths)))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:

@@ -1,0 +1,13 @@
+#pragma once
+// Text for a PDF string (a bookmark, a document property) written into the
+// LaTeX document: the hyperlink package turns it into the string. Page text
+// must never act as TeX there, so every character that TeX reads as markup
+// becomes the text command for that character, and nothing else is passed on.
+
+#include <string>
+#include <string_view>
+
+// Page text (bytes in Windows-1252 / ISO 8859-1) as PDF string text in
+// UTF-8: white space and control characters collapse to single spaces,
+// leading and trailing ones are dropped, markup characters are escaped.
+std::string pdfStringText(std::string_view pageText);

@@ -1,0 +1,134 @@
+#include "outline/Outline.h"
+
+#include "converter/pdf_string.h"
+
+#include <algorithm>
+
+namespace {
+
+// Heading text beyond this many bytes is left out of its bookmark: a
+// heading that is never closed would otherwise collect the rest of the page.
+constexpr size_t kLongestHeadingText = 256;
+
+// Anchor names carry their number in lower-case letters, as every numbered
+// name the document defines does: 0 is "a", 25 "z", 26 "ba".
+std::string letterNumber(uint64_t number) {
+    std::string letters;
+    do {
+        letters.insert(letters.begin(), static_cast<char>('a' + number % 26));
+        number /= 26;
+    } while (number > 0);
+    return letters;
+}
+
+void writeAnchor(LatexWriter& out, const std::string& anchor) {
+    out.write("\\hypertarget{");
+    out.write(anchor);
+    out.write("}{}");
+}
+
+void writeBookmark(LatexWriter& out, const std::string& anchor, int level, const std::string& text) {
+    out.write("\\bookmark[dest={");
+    out.write(anchor);
+    out.write("},level=");
+    out.writeInteger(level);
+    out.write("]{");
+    out.write(text);
+    out.write("}%\n");
+}
+
+}  // namespace
+
+void Outline::writePreamble(LatexWriter& out) const {
+    if (mEnabled) out.write("\\usepackage[open]{bookmark}\n");
+}
+
+void Outline::startPage(LatexWriter& out, const std::string& address) {
+    if (!mEnabled) return;
+    endPage(out);
+    ++mPageCount;
+    mPageOpen = true;
+    mPageBookmarkWritten = false;
+    mPageAddress = address;
+    mPageAnchor = nextAnchor();
+    writeAnchor(out, mPageAnchor);
+    writeDocumentTitle(out);
+}
+
+void Outline::setTitle(LatexWriter& out, const std::string& title) {
+    if (!mEnabled) return;
+    mPageTitle = title;
+    writeDocumentTitle(out);
+}
+
+void Outline::openHeading(LatexWriter& out, int level) {
+    if (!mEnabled || !mPageOpen) return;
+    Heading heading;
+    heading.level = level;
+    heading.anchor = nextAnchor();
+    writeAnchor(out, heading.anchor);
+    mHeadings.push_back(std::move(heading));
+}
+
+void Outline::addText(const char* text, size_t length) {
+    if (mHeadings.empty()) return;
+    std::string& collected = mHeadings.back().text;
+    const char* zero = std::find(text, text + length, '\0');
+    const size_t room = kLongestHeadingText - std::min(kLongestHeadingText, collected.size());
+    collected.append(text, std::min(room, static_cast<size_t>(zero - text)));
+}
+
+// Closes the innermost open heading of the level, and any opened inside it
+// that never closed; a closing without an open heading changes nothing.
+void Outline::closeHeading(LatexWriter& out, int level) {
+    auto heading = std::find_if(mHeadings.rbegin(), mHeadings.rend(),
+                                [level](const Heading& h) { return h.level == level; });
+    if (heading == mHeadings.rend()) return;
+    closeHeadingsAbove(out, static_cast<size_t>(mHeadings.rend() - heading) - 1);
+}
+
+void Outline::endPage(LatexWriter& out) {
+    if (!mPageOpen) return;
+    closeHeadingsAbove(out, 0);
+    writePageBookmark(out);
+    mPageOpen = false;
+    mPageTitle.clear();
+    mPageAddress.clear();
+}
+
+std::string Outline::nextAnchor() {
+    return "hlxmark" + letterNumber(mAnchorCount++);
+}
+
+// The first page's title names the document. The title may come before or
+// after its page's body opens; it is written as soon as both have happened.
+void Outline::writeDocumentTitle(LatexWriter& out) {
+    if (mDocumentTitleWritten || !mPageOpen || mPageCount != 1) return;
+    const std::string title = pdfStringText(mPageTitle);
+    if (title.empty()) return;
+    out.write("\\hypersetup{pdftitle={");
+    out.write(title);
+    out.write("}}%\n");
+    mDocumentTitleWritten = true;
+}
+
+void Outline::writePageBookmark(LatexWriter& out) {
+    if (mPageBookmarkWritten) return;
+    mPageBookmarkWritten = true;
+    std::string text = pdfStringText(mPageTitle);
+    if (text.empty()) text = pdfStringText(mPageAddress);
+    if (text.empty()) text = "Page " + std::to_string(mPageCount);
+    writeBookmark(out, mPageAnchor, 0, text);
+}
+
+// Writes the bookmarks of the open headings from the innermost down to
+// position first, which closes them; a heading without text gets none.
+void Outline::closeHeadingsAbove(LatexWriter& out, size_t first) {
+    while (mHeadings.size() > first) {
+        writePageBookmark(out);
+        const Heading& heading = mHeadings.back();
+        const std::string text = pdfStringText(heading.text);
+        if (!text.empty()) writeBookmark(out, heading.anchor, heading.level, text);
+        mHeadings.pop_back();
+    }
+}

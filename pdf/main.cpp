@@ -1,0 +1,5 @@
+#include "pdf/make_pdf.h"
+
+int main(int argc, char** argv) {
+    return make_pdf(argc, argv);
+}

@@ -1,0 +1,1 @@
+hlx_gtest(outline_test outline_test.cpp)

@@ -1,0 +1,14 @@
+# hlx-pdf: its parts as unit tests, and whole runs against the example site
+# and a site served on 127.0.0.1, read back with a PDF library.
+add_executable(pdf_tests pdf_options_test.cpp latex_log_test.cpp child_process_test.cpp)
+target_link_libraries(pdf_tests PRIVATE hlxpdf GTest::gtest_main)
+gtest_discover_tests(pdf_tests DISCOVERY_TIMEOUT 60)
+
+# Debian's python3 carries the PDF library (python3-pypdf).
+find_program(HLX_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT HLX_SYSTEM_PYTHON)
+  set(HLX_SYSTEM_PYTHON ${Python3_EXECUTABLE})
+endif()
+add_test(NAME hlx_pdf COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_test.py
+         $<TARGET_FILE:hlx-pdf> ${CMAKE_SOURCE_DIR}/examples)
+set_tests_properties(hlx_pdf PROPERTIES LABELS typeset TIMEOUT 600)
