@@ -52,10 +52,17 @@ void MarkupReader::parseAll() {
 }
 
 int MarkupReader::scanToken(HLXSTYPE* value) {
-    ++mTokensRead;
-    mScan.endedSheet = false;
-    value->value = nullptr;
-    return hlxscanlex(value, mScanner);
+    while (!mStyleFilter.hasReady()) {
+        ++mTokensRead;
+        mScan.endedSheet = false;
+        value->value = nullptr;
+        int kind = hlxscanlex(value, mScanner);
+        if (mStyleFilter.passes(kind)) return kind;
+        mStyleFilter.take({kind, value->value});
+    }
+    StyleTokenFilter::Token token = mStyleFilter.next();
+    value->value = token.value;
+    return token.kind;
 }
 
 int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
@@ -150,17 +157,26 @@ void MarkupReader::dispatchSingle(const std::string& name) {
 }
 
 void MarkupReader::dispatchOpen(const std::string& name) {
+    bool preformatted = mConv.mPreformatted;
     mConv.dispatchOpen(name);
+    if (!preformatted && mConv.mPreformatted) mPreformattedStart = true;
 }
 
 void MarkupReader::endTag(const std::string& open, const std::string& close) {
+    mPreformattedStart = false;
     if (open == close) return mConv.dispatchClose(open);
     std::cerr << "Mismatched tags " << open << ' ' << close << '\n';
     mConv.dispatchClose(open);
     mConv.dispatchClose(close);
 }
 
+// Preformatted text starts on a line of its own: text on the line of its
+// start tag is set as if it began on the next line.
 void MarkupReader::text(const std::string& text) {
+    if (mPreformattedStart) {
+        mPreformattedStart = false;
+        if (mConv.mPreformatted && text[0] != '\n' && text[0] != '\r') mConv._filter_text("\n", 1);
+    }
     mConv._filter_text(text.data(), text.size());
 }
 

@@ -5,7 +5,7 @@ bison_target(grammar ${CMAKE_SOURCE_DIR}/markup/grammar.y ${MARKUP_GEN}/grammar.
              DEFINES_FILE ${MARKUP_GEN}/grammar.hpp
              COMPILE_FLAGS "-Wall -Werror")
 # Fast tables over equivalence classes: small enough to stay in the caches.
-flex_target(scanner ${CMAKE_SOURCE_DIR}/markup/scanner.l ${MARKUP_GEN}/scanner.cpp COMPILE_FLAGS "-CFe")
+flex_target(scanner ${CMAKE_SOURCE_DIR}/markup/scanner.l ${MARKUP_GEN}/scanner.cpp COMPILE_FLAGS "-Cfe")
 add_flex_bison_dependency(scanner grammar)
 
 set_source_files_properties(${FLEX_scanner_OUTPUTS} PROPERTIES

@@ -87,10 +87,18 @@ bool is_single_tag(const ScanContext& scan, const std::string& name) {
     return scan.conv.mSingleTagNames.count(name) != 0;
 }
 
+// Text after preformatted text starts a line, so the white space that
+// follows its end tag is dropped.
+static bool ends_preformatted(const ScanContext& scan, const std::string& name) {
+    return scan.conv.mPreformatted &&
+           (name == "pre" || name == "listing" || name == "xmp" || name == "plaintext");
+}
+
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(slashName, length);
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
+    if (ends_preformatted(scan, tag->name)) scan.skipSpace = true;
     return tag;
 }
 
@@ -157,9 +165,23 @@ TokenValue* text_value(const char* text, int length) {
     return value;
 }
 
-TokenValue* trimmed_value(const char* text, int length) {
+TokenValue* declaration_value(const char* text, int length) {
     auto* value = new TokenValue;
-    value->text = trim(text, length);
+    const char* comment = static_cast<const char*>(std::memchr(text, '/', static_cast<size_t>(length)));
+    if (!comment) {
+        value->text = trim(text, length);
+        return value;
+    }
+    // Comments go; an unclosed one runs to the end of the value.
+    std::string_view rest(text, static_cast<size_t>(length));
+    std::string kept;
+    for (size_t open; (open = rest.find("/*")) != std::string_view::npos;) {
+        kept += rest.substr(0, open);
+        size_t close = rest.find("*/", open + 2);
+        rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 2);
+    }
+    kept += rest;
+    value->text = trim(kept.data(), static_cast<int>(kept.size()));
     return value;
 }
 

@@ -35,7 +35,8 @@ TokenValue* lower_name_before(const char* text, int length, char delimiter);
 // Text and number of a value written as digits with an optional sign, "%" and quotes.
 TokenValue* number_value(const char* text, int length);
 TokenValue* text_value(const char* text, int length);
-TokenValue* trimmed_value(const char* text, int length);
+// A style property's value without comments and surrounding white space.
+TokenValue* declaration_value(const char* text, int length);
 
 // Keeps the address of a link tag; a double-quoted one only when it names a ".css" file.
 void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted);
