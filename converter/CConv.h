@@ -204,6 +204,7 @@ public:
     bool mImages = true;
     bool mTables = true;
     bool mStyles = true;
+    bool mUtf8 = false;  // pages are read as UTF-8 unless they name another character set
     std::string mPaperWidth = "8.5in";
     std::string mPaperHeight = "11in";
     std::string mHMargin = "0.5in";

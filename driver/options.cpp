@@ -30,6 +30,7 @@ const char* const kUsage[] = {
     "-nowhitecolortables          Do not use Latex color tables for white tables. Plain black and white tables might",
     "                             look better with this option, but special effects that use a white table over a",
     "                             colored table won't work",
+    "-utf8                        Read pages as UTF-8 unless they name another character set",
 };
 
 // The leading decimal integer of the text, 0 when there is none.
@@ -76,6 +77,7 @@ const std::map<std::string, FlagOption>& flag_options() {
         {"-nohyperlinks", [](CConv& c, DriverSettings&) { c.mHyperlinks = false; }},
         {"-allowfilefetch", [](CConv& c, DriverSettings&) { c.mAllowFileFetch = true; }},
         {"-nowhitecolortables", [](CConv& c, DriverSettings&) { c.mWhiteColorTables = false; }},
+        {"-utf8", [](CConv& c, DriverSettings&) { c.mUtf8 = true; }},
     };
     return options;
 }

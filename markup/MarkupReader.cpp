@@ -3,6 +3,8 @@
 #include "converter/CConv.h"
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
+#include "converter/strings.h"
+#include "markup/unicode_text.h"
 
 #include <cstring>
 #include <iostream>
@@ -33,6 +35,7 @@ void MarkupReader::restart(FILE* input) {
     mPending = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
+    mScan.utf8 = mConv.mUtf8;
 }
 
 ParseResult MarkupReader::parse() {
@@ -153,7 +156,22 @@ void MarkupReader::startTag(const std::string& name) {
 }
 
 void MarkupReader::dispatchSingle(const std::string& name) {
+    if (name == "meta") noteCharset();
     mConv.dispatchSingle(name);
+}
+
+// A meta element that names the page's character set: UTF-8 switches to
+// reading the page as UTF-8, any other set back to ISO 8859-1.
+void MarkupReader::noteCharset() {
+    Attribute value;
+    std::string charset;
+    if (mConv.getAttribute("charset", value)) {
+        charset = value.text();
+    } else if (mConv.getAttribute("http-equiv", value) && lowerCase(trimBlanks(value.text())) == "content-type" &&
+               mConv.getAttribute("content", value)) {
+        charset = charset_of_content_type(value.text());
+    }
+    if (!charset.empty()) mScan.utf8 = names_utf8(charset);
 }
 
 void MarkupReader::dispatchOpen(const std::string& name) {
@@ -177,7 +195,10 @@ void MarkupReader::text(const std::string& text) {
         mPreformattedStart = false;
         if (mConv.mPreformatted && text[0] != '\n' && text[0] != '\r') mConv._filter_text("\n", 1);
     }
-    mConv._filter_text(text.data(), text.size());
+    if (mScan.utf8)
+        filter_utf8_text(mConv, text);
+    else
+        mConv._filter_text(text.data(), text.size());
 }
 
 // ***  Attributes  ***

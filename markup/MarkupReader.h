@@ -72,6 +72,7 @@ private:
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(TokenValue& text);
     void startBodyIfNeeded();
+    void noteCharset();
     void store(const Attribute& attribute);
 
     CConv& mConv;

@@ -4,7 +4,9 @@ file(MAKE_DIRECTORY ${MARKUP_GEN})
 bison_target(grammar ${CMAKE_SOURCE_DIR}/markup/grammar.y ${MARKUP_GEN}/grammar.cpp
              DEFINES_FILE ${MARKUP_GEN}/grammar.hpp
              COMPILE_FLAGS "-Wall -Werror")
-# Fast tables over equivalence classes: small enough to stay in the caches.
+# Full tables over equivalence classes: small enough to stay in the caches.
+# (The alternative fast representation, -CF, reads past the end of its
+# transition table on a zero byte followed by "}".)
 flex_target(scanner ${CMAKE_SOURCE_DIR}/markup/scanner.l ${MARKUP_GEN}/scanner.cpp COMPILE_FLAGS "-Cfe")
 add_flex_bison_dependency(scanner grammar)
 

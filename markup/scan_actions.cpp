@@ -2,6 +2,7 @@
 
 #include "converter/CConv.h"
 #include "fetching/url.h"
+#include "markup/unicode_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +53,10 @@ int32_t decimal_value(const std::string& digits) {
 }  // namespace
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
-    scan.conv._filter_text(text, static_cast<size_t>(length));
+    if (scan.utf8)
+        filter_utf8_text(scan.conv, std::string_view(text, static_cast<size_t>(length)));
+    else
+        scan.conv._filter_text(text, static_cast<size_t>(length));
 }
 
 void scan_fatal_error(const char* message) {
@@ -133,8 +137,25 @@ TokenValue* character_data(ScanContext& scan, const char* text, int length) {
     return text_token(scan, text, static_cast<size_t>(length));
 }
 
-char numeric_reference(const char* digits) {
-    return static_cast<char>(std::atoi(digits) & 0xff);
+TokenValue* named_reference(ScanContext& scan, std::string_view name) {
+    if (scan.utf8) {
+        int32_t codePoint = html_entity_code_point(name);
+        std::string bytes = utf8_bytes(codePoint < 0 ? ' ' : static_cast<uint32_t>(codePoint));
+        return character_data(scan, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    char c = static_cast<char>(lookupEntity(name));
+    return character_data(scan, &c, 1);
+}
+
+TokenValue* numeric_reference(ScanContext& scan, const char* digits) {
+    bool hex = digits[0] == 'x' || digits[0] == 'X';
+    unsigned long value = std::strtoul(digits + hex, nullptr, hex ? 16 : 10);
+    if (scan.utf8) {
+        std::string bytes = utf8_bytes(static_cast<uint32_t>(std::min(value, 0x110000ul)));
+        return character_data(scan, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    char c = static_cast<char>(value & 0xff);
+    return character_data(scan, &c, 1);
 }
 
 TokenValue* lower_name(const char* text, int length) {

@@ -8,6 +8,7 @@
 #include "markup/char_tables.h"
 
 #include <string>
+#include <string_view>
 
 // A character no rule matched: it joins the page's text, escaped like any
 // text so that markup in a tag cannot reach the document as commands.
@@ -25,8 +26,12 @@ TokenValue* white_space(ScanContext& scan, const char* text, int length);
 // Character data; the first of a page starts the document body.
 TokenValue* character_data(ScanContext& scan, const char* text, int length);
 
-// The low eight bits of the decimal number before ";".
-char numeric_reference(const char* digits);
+// The character a named reference stands for (a space for an unknown name).
+TokenValue* named_reference(ScanContext& scan, std::string_view name);
+// The character of a numeric reference, decimal or "x" and hexadecimal
+// digits before ";": on pages read as UTF-8 its code point, otherwise the
+// byte of its low eight bits.
+TokenValue* numeric_reference(ScanContext& scan, const char* digits);
 
 // Name without surrounding white space, in lower case.
 TokenValue* lower_name(const char* text, int length);
