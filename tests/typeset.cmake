@@ -50,3 +50,10 @@ foreach(set pages examples corpus)
                    $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${where})
   set_tests_properties(typeset_converted_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
 endforeach()
+
+# Pages whose markup once lost text keep all of it in the typeset PDF.
+add_test(NAME typeset_page_text
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/page_text_test.py
+                 $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/pages)
+set_tests_properties(typeset_page_text PROPERTIES LABELS typeset TIMEOUT 600)
