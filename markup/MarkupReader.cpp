@@ -1,9 +1,9 @@
 #include "markup/MarkupReader.h"
 
 #include "converter/CConv.h"
+#include "converter/strings.h"
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
-#include "converter/strings.h"
 #include "markup/unicode_text.h"
 
 #include <cstring>

@@ -188,8 +188,7 @@ TokenValue* text_value(const char* text, int length) {
 
 TokenValue* declaration_value(const char* text, int length) {
     auto* value = new TokenValue;
-    const char* comment = static_cast<const char*>(std::memchr(text, '/', static_cast<size_t>(length)));
-    if (!comment) {
+    if (!std::memchr(text, '/', static_cast<size_t>(length))) {  // no comment
         value->text = trim(text, length);
         return value;
     }
