@@ -81,9 +81,16 @@ static TokenValue* lower_named(const char* text, int length) {
     return value;
 }
 
+static bool is_preformatted_tag(const std::string& name) {
+    return name == "pre" || name == "listing" || name == "xmp" || name == "plaintext";
+}
+
+// Preformatted text keeps the white space it starts with, even right after
+// tags that drop the white space following them.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
     TokenValue* tag = lower_named(name, length);
     note_space_skipping(scan, tag->name);
+    if (is_preformatted_tag(tag->name)) scan.skipSpace = false;
     return tag;
 }
 
@@ -93,16 +100,11 @@ bool is_single_tag(const ScanContext& scan, const std::string& name) {
 
 // Text after preformatted text starts a line, so the white space that
 // follows its end tag is dropped.
-static bool ends_preformatted(const ScanContext& scan, const std::string& name) {
-    return scan.conv.mPreformatted &&
-           (name == "pre" || name == "listing" || name == "xmp" || name == "plaintext");
-}
-
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(slashName, length);
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
-    if (ends_preformatted(scan, tag->name)) scan.skipSpace = true;
+    if (scan.conv.mPreformatted && is_preformatted_tag(tag->name)) scan.skipSpace = true;
     return tag;
 }
 
