@@ -32,6 +32,8 @@ public:
     // ***  Pending text  ***
     // Character data escaped into the pending buffer; a zero byte ends it.
     void appendText(std::string_view text, TextMode mode);
+    // Text already in LaTeX form (a glyph command) joins the pending text.
+    void appendLatex(std::string_view latex) { mPending.append(latex); }
     bool hasPendingText() const { return !mPending.empty(); }
     // Whether the pending text holds more than plain spaces.
     bool pendingTextIsVisible() const { return mPending.find_first_not_of(' ') != std::string::npos; }

@@ -12,6 +12,7 @@ struct RunSettings {
     bool styles = true;            // -nostyles
     bool inlineTables = false;     // -inlinetables
     bool whiteColorTables = true;  // -nowhitecolortables
+    bool utf8 = false;             // -utf8: pages are UTF-8 unless they name another character set
     bool outline = false;          // -outline: PDF bookmarks for pages and headings
     std::string paperWidth = "8.5in";
     std::string paperHeight = "11in";

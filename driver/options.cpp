@@ -30,6 +30,7 @@ const char* const kUsage[] = {
     "                             look better with this option, but special effects that use a white table over a",
     "                             colored table won't work",
     "-outline                     PDF bookmarks for every page and its headings; the first page's title names the PDF",
+    "-utf8                        Read pages as UTF-8 unless they name another character set",
 };
 
 // The leading decimal integer of the text, 0 when there is none.
@@ -70,6 +71,7 @@ const std::map<std::string, FlagOption>& flag_options() {
         {"-allowfilefetch", [](RunSettings& r, DriverSettings&) { r.allowFileFetch = true; }},
         {"-nowhitecolortables", [](RunSettings& r, DriverSettings&) { r.whiteColorTables = false; }},
         {"-outline", [](RunSettings& r, DriverSettings&) { r.outline = true; }},
+        {"-utf8", [](RunSettings& r, DriverSettings&) { r.utf8 = true; }},
     };
     return options;
 }

@@ -2,8 +2,10 @@
 
 #include "converter/CConv.h"
 #include "converter/diagnostics.h"
+#include "converter/strings.h"
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
+#include "markup/unicode_text.h"
 
 #include <cstring>
 #include <iostream>
@@ -34,6 +36,7 @@ void MarkupReader::restart(FILE* input) {
     mPending = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
+    mScan.utf8 = mConv.settings().utf8;
 }
 
 ParseResult MarkupReader::parse() {
@@ -53,10 +56,17 @@ void MarkupReader::parseAll() {
 }
 
 int MarkupReader::scanToken(HLXSTYPE* value) {
-    ++mTokensRead;
-    mScan.endedSheet = false;
-    value->value = nullptr;
-    return hlxscanlex(value, mScanner);
+    while (!mStyleFilter.hasReady()) {
+        ++mTokensRead;
+        mScan.endedSheet = false;
+        value->value = nullptr;
+        int kind = hlxscanlex(value, mScanner);
+        if (mStyleFilter.passes(kind)) return kind;
+        mStyleFilter.take({kind, value->value});
+    }
+    StyleTokenFilter::Token token = mStyleFilter.next();
+    value->value = token.value;
+    return token.kind;
 }
 
 int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
@@ -135,22 +145,49 @@ void MarkupReader::startTag(const std::string& name) {
 }
 
 void MarkupReader::dispatchSingle(const std::string& name) {
+    if (name == "meta") noteCharset();
     mConv.dispatchSingle(name);
 }
 
+// A meta element that names the page's character set: UTF-8 switches to
+// reading the page as UTF-8, any other set back to ISO 8859-1.
+void MarkupReader::noteCharset() {
+    Attribute value;
+    std::string charset;
+    if (mConv.getAttribute("charset", value)) {
+        charset = value.text();
+    } else if (mConv.getAttribute("http-equiv", value) && lowerCase(trimBlanks(value.text())) == "content-type" &&
+               mConv.getAttribute("content", value)) {
+        charset = charset_of_content_type(value.text());
+    }
+    if (!charset.empty()) mScan.utf8 = names_utf8(charset);
+}
+
 void MarkupReader::dispatchOpen(const std::string& name) {
+    bool preformatted = mConv.isPreformatted();
     mConv.dispatchOpen(name);
+    if (!preformatted && mConv.isPreformatted()) mPreformattedStart = true;
 }
 
 void MarkupReader::endTag(const std::string& open, const std::string& close) {
+    mPreformattedStart = false;
     if (open == close) return mConv.dispatchClose(open);
     diagnostics::mismatchedTags(open, close);
     mConv.dispatchClose(open);
     mConv.dispatchClose(close);
 }
 
+// Preformatted text starts on a line of its own: text on the line of its
+// start tag is set as if it began on the next line.
 void MarkupReader::text(const std::string& text) {
-    mConv._filter_text(text.data(), text.size());
+    if (mPreformattedStart) {
+        mPreformattedStart = false;
+        if (mConv.isPreformatted() && text[0] != '\n' && text[0] != '\r') mConv._filter_text("\n", 1);
+    }
+    if (mScan.utf8)
+        filter_utf8_text(mConv, text);
+    else
+        mConv._filter_text(text.data(), text.size());
 }
 
 // ***  Attributes  ***

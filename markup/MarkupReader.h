@@ -5,6 +5,7 @@
 // to the next.
 
 #include "markup/ScanContext.h"
+#include "markup/StyleTokenFilter.h"
 #include "markup/TokenValue.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
@@ -70,11 +71,13 @@ public:
 private:
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(TokenValue& text);
+    void noteCharset();
     void store(const Attribute& attribute);
 
     CConv& mConv;
     ScanContext mScan;
     void* mScanner = nullptr;
+    StyleTokenFilter mStyleFilter;
     unsigned long long mTokensRead = 0;
     int mLastKind = 0;
 
@@ -88,6 +91,9 @@ private:
     bool mPending = false;
     int mPendingKind = 0;
     TokenValue* mPendingValue = nullptr;
+
+    // Set when preformatted text has begun and no text has come yet.
+    bool mPreformattedStart = false;
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;

@@ -18,7 +18,10 @@ struct ScanContext {
     bool skipSpace = true;  // drop white space after the next tag
     bool dropText = true;   // drop white space, and once the body has started all text
     char closingChar = '}'; // ends the current declaration block or inline style
+    bool utf8 = false;      // the page is read as UTF-8
     std::string href;       // address taken from the link tag being scanned
+    int commentReturn = 0;  // the state a style-sheet comment returns to
+    int blockDepth = 0;     // nesting of the block being skipped in a style sheet
     // While set, character data is appended to this value, which the
     // scanner then returns in place of a new one.
     TokenValue* mergeTarget = nullptr;

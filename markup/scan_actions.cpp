@@ -4,6 +4,7 @@
 #include "converter/diagnostics.h"
 #include "converter/strings.h"
 #include "fetching/url.h"
+#include "markup/unicode_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +42,10 @@ int32_t decimal_value(const std::string& digits) {
 }  // namespace
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
-    scan.conv._filter_text(text, static_cast<size_t>(length));
+    if (scan.utf8)
+        filter_utf8_text(scan.conv, std::string_view(text, static_cast<size_t>(length)));
+    else
+        scan.conv._filter_text(text, static_cast<size_t>(length));
 }
 
 void scan_fatal_error(const char* message) {
@@ -59,9 +63,16 @@ static TokenValue* lower_named(const char* text, int length) {
     return named(lowerCase(std::string_view(text, static_cast<size_t>(length))));
 }
 
+static bool is_preformatted_tag(const std::string& name) {
+    return name == "pre" || name == "listing" || name == "xmp" || name == "plaintext";
+}
+
+// Preformatted text keeps the white space it starts with, even right after
+// tags that drop the white space following them.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
     TokenValue* tag = lower_named(name, length);
     note_space_skipping(scan, tag->name);
+    if (is_preformatted_tag(tag->name)) scan.skipSpace = false;
     return tag;
 }
 
@@ -69,10 +80,13 @@ bool is_single_tag(const ScanContext& scan, const std::string& name) {
     return scan.conv.isSingleTag(name);
 }
 
+// Text after preformatted text starts a line, so the white space that
+// follows its end tag is dropped.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(slashName, length);
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
+    if (scan.conv.isPreformatted() && is_preformatted_tag(tag->name)) scan.skipSpace = true;
     return tag;
 }
 
@@ -106,8 +120,25 @@ TokenValue* character_data(ScanContext& scan, const char* text, int length) {
     return text_token(scan, text, static_cast<size_t>(length));
 }
 
-char numeric_reference(const char* digits) {
-    return static_cast<char>(std::atoi(digits) & 0xff);
+TokenValue* named_reference(ScanContext& scan, std::string_view name) {
+    if (scan.utf8) {
+        int32_t codePoint = html_entity_code_point(name);
+        std::string bytes = utf8_bytes(codePoint < 0 ? ' ' : static_cast<uint32_t>(codePoint));
+        return character_data(scan, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    char c = static_cast<char>(lookupEntity(name));
+    return character_data(scan, &c, 1);
+}
+
+TokenValue* numeric_reference(ScanContext& scan, const char* digits) {
+    bool hex = digits[0] == 'x' || digits[0] == 'X';
+    unsigned long value = std::strtoul(digits + hex, nullptr, hex ? 16 : 10);
+    if (scan.utf8) {
+        std::string bytes = utf8_bytes(static_cast<uint32_t>(std::min(value, 0x110000ul)));
+        return character_data(scan, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    char c = static_cast<char>(value & 0xff);
+    return character_data(scan, &c, 1);
 }
 
 TokenValue* lower_name(const char* text, int length) {
@@ -138,9 +169,22 @@ TokenValue* text_value(const char* text, int length) {
     return value;
 }
 
-TokenValue* trimmed_value(const char* text, int length) {
+TokenValue* declaration_value(const char* text, int length) {
     auto* value = new TokenValue;
-    value->text = trim(text, length);
+    if (!std::memchr(text, '/', static_cast<size_t>(length))) {  // no comment
+        value->text = trim(text, length);
+        return value;
+    }
+    // Comments go; an unclosed one runs to the end of the value.
+    std::string_view rest(text, static_cast<size_t>(length));
+    std::string kept;
+    for (size_t open; (open = rest.find("/*")) != std::string_view::npos;) {
+        kept += rest.substr(0, open);
+        size_t close = rest.find("*/", open + 2);
+        rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 2);
+    }
+    kept += rest;
+    value->text = trim(kept.data(), static_cast<int>(kept.size()));
     return value;
 }
 

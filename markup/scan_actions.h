@@ -8,6 +8,7 @@
 #include "markup/char_tables.h"
 
 #include <string>
+#include <string_view>
 
 // A character no rule matched: it joins the page's text, escaped like any
 // text so that markup in a tag cannot reach the document as commands.
@@ -25,8 +26,12 @@ TokenValue* white_space(ScanContext& scan, const char* text, int length);
 // Character data; the first of a page starts the document body.
 TokenValue* character_data(ScanContext& scan, const char* text, int length);
 
-// The low eight bits of the decimal number before ";".
-char numeric_reference(const char* digits);
+// The character a named reference stands for (a space for an unknown name).
+TokenValue* named_reference(ScanContext& scan, std::string_view name);
+// The character of a numeric reference, decimal or "x" and hexadecimal
+// digits before ";": on pages read as UTF-8 its code point, otherwise the
+// byte of its low eight bits.
+TokenValue* numeric_reference(ScanContext& scan, const char* digits);
 
 // Name without surrounding white space, in lower case.
 TokenValue* lower_name(const char* text, int length);
@@ -35,7 +40,8 @@ TokenValue* lower_name_before(const char* text, int length, char delimiter);
 // Text and number of a value written as digits with an optional sign, "%" and quotes.
 TokenValue* number_value(const char* text, int length);
 TokenValue* text_value(const char* text, int length);
-TokenValue* trimmed_value(const char* text, int length);
+// A style property's value without comments and surrounding white space.
+TokenValue* declaration_value(const char* text, int length);
 
 // Keeps the address of a link tag; a double-quoted one only when it names a ".css" file.
 void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted);

@@ -40,6 +40,7 @@ USAGE = """\
                              look better with this option, but special effects that use a white table over a
                              colored table won't work
 -outline                     PDF bookmarks for every page and its headings; the first page's title names the PDF
+-utf8                        Read pages as UTF-8 unless they name another character set
 """
 
 LISTING_HEAD = "\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n"
@@ -248,30 +249,30 @@ class FetchTest(unittest.TestCase):
         self.assertIn("local\\ text", r.out)
 
     def test_linked_style_sheet_is_read_in_place(self):
-        # Characters the declarations cannot use are written out unchanged,
-        # which shows that the sheet was read.
-        self.serve("s.css", "p {@SHEET@ color: red}")
-        self.serve("sheet.html", "<html><head><link rel=stylesheet href='s.css'></head><body>t</body></html>")
+        # The rule of the sheet colours the paragraph, which shows that the sheet was read.
+        self.serve("s.css", "p {color: red}")
+        self.serve("sheet.html", "<html><head><link rel=stylesheet href='s.css'></head><body><p>t</body></html>")
         r = self.hlx("-url", self.base + "sheet.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "sheet.html\n")
-        self.assertIn("@SHEET@", body(r.out))
+        self.assertIn("\\color{red}t", body(r.out))
         r = self.hlx("-nostyles", "-url", self.base + "sheet.html", "-")
-        self.assertNotIn("@SHEET@", r.out)
+        self.assertNotIn("\\color{red}", r.out)
 
     def test_double_quoted_link_needs_a_css_name(self):
-        self.serve("s.txt", "p {@SHEET@ color: red}")
-        self.serve("q.html", '<head><link href="s.txt"><link href=\'s.txt\'></head>t')
-        r = self.hlx("-url", self.base + "q.html", "-")
-        self.assertEqual(r.out.count("@SHEET@"), 1)
+        self.serve("s.txt", "p {color: red}")
+        for link, read in (('"s.txt"', False), ("'s.txt'", True)):
+            self.serve("q.html", "<head><link href=%s></head><p>t" % link)
+            r = self.hlx("-url", self.base + "q.html", "-")
+            self.assertEqual("\\color{red}t" in r.out, read, link)
 
     def test_linked_sheet_cannot_name_a_local_file(self):
         sheet = os.path.join(self.dir.name, "local.css")
         with open(sheet, "w") as f:
-            f.write("p {@LOCAL@ color: red}")
-        page = '<head><link href="file://%s"></head>t' % sheet
-        self.assertNotIn("@LOCAL@", Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"], page.encode()).out)
+            f.write("p {color: red}")
+        page = '<head><link href="file://%s"></head><p>t' % sheet
+        self.assertNotIn("\\color{red}", Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"], page.encode()).out)
         r = Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0", "-allowfilefetch"], page.encode())
-        self.assertIn("@LOCAL@", r.out)
+        self.assertIn("\\color{red}t", r.out)
 
     def test_without_the_fetch_helper_pages_and_sheets_are_empty(self):
         alone = os.path.join(self.dir.name, "hlx")
@@ -288,11 +289,12 @@ class FetchTest(unittest.TestCase):
         self.assertEqual(p.returncode, 0)
         self.assertEqual(p.stderr.decode(), "Fetching %s\nError: syntax error[] line 1\n" % self.base)
 
-    def test_error_at_the_end_of_a_sheet_names_no_page_text(self):
+    def test_dangling_selector_at_the_end_of_a_sheet_costs_only_itself(self):
         self.serve("bad.css", "p {color:red} q")
-        self.serve("bad.html", "<html><head><link href='bad.css'> rest of\n the page</head></html>")
+        self.serve("bad.html", "<html><head><link href='bad.css'> rest of\n the page</head><p>t</html>")
         r = self.hlx("-url", self.base + "bad.html", "-")
-        self.assertEqual(r.err.splitlines()[1], "Error: syntax error[] line 1")
+        self.assertEqual(r.err, "Fetching " + self.base + "bad.html\n")
+        self.assertIn("\\color{red}t", body(r.out))
 
     def test_sheets_nest_at_most_ten_deep(self):
         self.serve("loop.css", "</style><link href='loop.css'>")

@@ -81,7 +81,7 @@ const ScanCase kScanCases[] = {
     {"title wins the tie with a start tag", "<title><titles>",
      "TITLE_START TAG_END OPEN_TAG(titles) TAG_END"},
     {"br with a slash", "<br/>", "SINGLE_TAG(br) TAG_END"},
-    {"br with a blank and a slash", "<br />", "SINGLE_TAG(br) out\"\\ /\" TAG_END"},
+    {"br with a blank and a slash", "<br />", "SINGLE_TAG(br) TAG_END"},
     {"end tag br is dropped", "</br>x", "TEXT\"x\""},
     {"end tag of a single tag keeps its slash", "</P>", "SINGLE_TAG(/p) TAG_END"},
     {"end tag of a paired element", "</TABLE>", "CLOSE_TAG(table) TAG_END"},
@@ -130,8 +130,9 @@ const ScanCase kScanCases[] = {
      "STRING\"red\" DECL_CLOSE STYLE_END"},
     {"sheet comments", "<style>/* x */\n<!--\nP {color:red}\n--></style>",
      "STYLE_START PART(p) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" DECL_CLOSE STYLE_END"},
-    {"blanks in a sheet are selector spaces", "<style>/* */ <!-- P {color:red} --></style>",
-     "STYLE_START SPACE SPACE PART(p) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" DECL_CLOSE STYLE_END"},
+    {"blanks between selector parts are selector spaces, others are dropped",
+     "<style>/* */ <!-- P  B {color:red} --></style>",
+     "STYLE_START PART(p) SPACE PART(b) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" DECL_CLOSE STYLE_END"},
     {"link without a style sheet is dropped", "<link rel=\"next\" href=\"next.html\">x", "TEXT\"x\""},
 };
 
@@ -164,7 +165,7 @@ TEST(ScannerStyles, PreformattedWhiteSpacePassesUnchanged) {
 
 TEST(ScannerLines, NewlinesOfMatchedTextAreCounted) {
     ReaderRun run;
-    StringInput input("a\n<b\n>\n<!-- \n -->\"x\n\"<br \n/>");
+    StringInput input("a\n<b\n>\n<!-- \n -->\"x\n\"<br \n+>");
     run.reader.restart(input.file());
     HLXSTYPE value;
     while (run.reader.nextToken(&value) != 0) {}

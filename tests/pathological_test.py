@@ -23,6 +23,10 @@ CASES = {
     "unterminated comment": b"a<!--" + b"-" * 1000000,
     "unterminated quote": b'<a href="x>' + b"t " * 500000,
     "zero bytes": b"a\0b<b\0>\0&#0;&#256;c",
+    "zero byte before a brace, in every scanner state": b"\0}".join(
+        [b"", b"a", b"<p ", b"<p a=", b"<!--", b"-->", b"<script>", b"</script>", b"<?x",
+         b"?><style>", b"p {", b"color:", b"red;", b"@media {", b"}</style><p style='", b"color:",
+         b"'><link ", b"href=", b">x"]),
     "random bytes": bytes(random.randrange(256) for _ in range(300000)),
     "random markup": bytes(random.choice(b"<>/=\"' abc&#;!-%{}:.pb\n") for _ in range(300000)),
     "style sheet soup": b"<style>" + b"p.x #y, h1 {color: red; x:}} { ;" * 20000 + b"</style>t",

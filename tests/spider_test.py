@@ -21,6 +21,10 @@ import threading
 import time
 import unittest
 
+# The style sheets of these tests give paragraphs a font of their own: the
+# family a sheet's rule was applied with shows that the sheet was read.
+SHEET_FONT = {"inside": "{ppl}", "deeper": "{pbk}", "outside": "{pzc}", "sheet": "{phv}"}
+
 HLX = None
 
 END = "\\par}\n\\end{document}\n"
@@ -190,9 +194,9 @@ class ServedSite(TestCase):
         self.assertIn("@TOP@", r.out)
 
     def test_a_sheet_address_keeps_its_query(self):
-        base = self.site({"q.html": '<head><link href="s.css?v=1"></head>t', "s.css": "p {@SHEET@ color: red}"})
+        base = self.site({"q.html": '<head><link href="s.css?v=1"></head><p>t', "s.css": "p {font-family: Helvetica}"})
         r = Run(["-url", base + "q.html", "-", "-spiderlimit", "0"])
-        self.assertIn("@SHEET@", r.out)
+        self.assertIn(SHEET_FONT["sheet"], r.out)
 
     def test_a_thousand_pages_are_fetched_once_each_in_linear_time(self):
         def generate(count):
@@ -229,9 +233,9 @@ class LocalFiles(TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="hlxlocal.")
         self.site = os.path.join(self.dir.name, "site")
-        write(self.site, "inside.css", "p {@INSIDE@ color: red}")
-        write(self.site, "sub/deeper.css", "p {@DEEPER@ color: red}")
-        write(self.dir.name, "outside.css", "p {@OUTSIDE@ color: red}")
+        write(self.site, "inside.css", "p {font-family: Palatino}")
+        write(self.site, "sub/deeper.css", "p {font-family: Bookman}")
+        write(self.dir.name, "outside.css", "p {font-family: ZapfChancery}")
         write(self.dir.name, "outside.html", "@OUTSIDEPAGE@")
         os.symlink(os.path.join(self.dir.name, "outside.css"), os.path.join(self.site, "escape.css"))
         os.symlink(os.path.join(self.dir.name, "outside.html"), os.path.join(self.site, "escape.html"))
@@ -245,17 +249,17 @@ class LocalFiles(TestCase):
 
     def test_sheets_inside_the_folder_tree_are_read(self):
         for href in ('"inside.css"', "'sub/deeper.css'", "sub/../inside.css", '"./sub/deeper.css"'):
-            out = self.convert("<head><link rel=stylesheet href=%s></head>t" % href)
-            self.assertRegex(out, "@(INSIDE|DEEPER)@", href)
+            out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href)
+            self.assertRegex(out, r"\{(ppl|pbk)\}", href)
 
     def test_sheets_outside_the_folder_tree_are_refused(self):
         outside = os.path.join(self.dir.name, "outside.css")
         for href in ('"%s"' % outside, "'%s'" % outside, outside, '"../outside.css"', "../../../" + outside,
                      "'escape.css'", "up/outside.css", '"file://%s"' % outside, "'FILE:%s'" % outside):
-            self.assertNotIn("@OUTSIDE@", self.convert("<head><link href=%s></head>t" % href), href)
+            self.assertNotIn(SHEET_FONT["outside"], self.convert("<head><link href=%s></head><p>t" % href), href)
         for href in (outside, "'../outside.css'", "escape.css"):
-            out = self.convert("<head><link href=%s></head>t" % href, "-allowfilefetch")
-            self.assertIn("@OUTSIDE@", out, href)
+            out = self.convert("<head><link href=%s></head><p>t" % href, "-allowfilefetch")
+            self.assertIn(SHEET_FONT["outside"], out, href)
 
     def test_linked_pages_outside_the_folder_tree_are_refused(self):
         out = self.convert('<a href="escape.html">e</a>')
@@ -264,12 +268,12 @@ class LocalFiles(TestCase):
 
     def test_a_local_first_page_opens_its_own_folder_tree(self):
         write(self.site, "index.html", '<head><link href="inside.css"><link href="up/outside.css"></head>'
-                                       '<a href="page.html">p</a>')
+                                       '<p><a href="page.html">p</a>')
         write(self.site, "page.html", "@PAGE@")
         r = Run(["-url", os.path.join(self.site, "index.html"), "-"], cwd=self.dir.name)
-        self.assertIn("@INSIDE@", r.out)
+        self.assertIn(SHEET_FONT["inside"], r.out)
         self.assertIn("@PAGE@", r.out)
-        self.assertNotIn("@OUTSIDE@", r.out)
+        self.assertNotIn(SHEET_FONT["outside"], r.out)
 
     def test_a_page_file_on_standard_input_is_not_fetched_again(self):
         write(self.site, "index.html", '<a href="page.html">p</a>@INDEX@')
@@ -283,8 +287,8 @@ class LocalFiles(TestCase):
 
     def test_a_remote_first_page_reaches_no_local_file(self):
         r = Run(["-url", "http://127.0.0.1:1/", "-spiderlimit", "0"],
-                b'<head><link href="/%s"></head>t' % os.path.join(self.site, "inside.css").encode(), cwd=self.site)
-        self.assertNotIn("@INSIDE@", r.out)
+                b'<head><link href="/%s"></head><p>t' % os.path.join(self.site, "inside.css").encode(), cwd=self.site)
+        self.assertNotIn(SHEET_FONT["inside"], r.out)
 
     def test_the_fetch_helper_is_not_taken_from_the_working_directory(self):
         alone = os.path.join(self.dir.name, "bin")

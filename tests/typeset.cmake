@@ -64,3 +64,10 @@ add_test(NAME typeset_hostile_base_url
                  ${CMAKE_CURRENT_SOURCE_DIR}/pages/elements.html
                  --hlx-option=-url "--hlx-option=http://a}b%c@ex.com/p {x}#y~\\z$^&_%41.html")
 set_tests_properties(typeset_hostile_base_url PROPERTIES LABELS typeset TIMEOUT 300)
+
+# Pages whose markup once lost text keep all of it in the typeset PDF.
+add_test(NAME typeset_page_text
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/page_text_test.py
+                 $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/pages)
+set_tests_properties(typeset_page_text PROPERTIES LABELS typeset TIMEOUT 600)

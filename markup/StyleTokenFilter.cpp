@@ -1,0 +1,161 @@
+#include "markup/StyleTokenFilter.h"
+
+#include "grammar.hpp"
+
+namespace {
+constexpr int kEndOfInput = 0;
+}
+
+StyleTokenFilter::~StyleTokenFilter() {
+    dropHeld();
+    for (Token token : mReady) drop(token);
+}
+
+bool StyleTokenFilter::opensBlock(int kind) {
+    return kind == STYLE_START || kind == DECL_OPEN;
+}
+
+StyleTokenFilter::Token StyleTokenFilter::next() {
+    Token token = mReady.front();
+    mReady.pop_front();
+    return token;
+}
+
+void StyleTokenFilter::take(Token token) {
+    switch (mPlace) {
+    case Place::Content:
+        if (token.kind == STYLE_START) {
+            mInSheet = true;
+            mPlace = Place::RuleStart;
+            emit(token);
+        } else if (token.kind == DECL_OPEN) {  // an inline style
+            hold(token);
+            mBlockReleased = false;
+            mPlace = Place::Block;
+        } else {
+            emit(token);
+        }
+        return;
+    case Place::RuleStart:
+    case Place::SkippedBlock:
+        return takeInSheet(token);
+    case Place::Selector:
+    case Place::SelectorSpace:
+    case Place::SelectorComma:
+        return takeInSelector(token);
+    case Place::Block:
+    case Place::PropertyName:
+        return takeInBlock(token);
+    }
+}
+
+// Between rules, and in the block of a rule that is dropped.
+void StyleTokenFilter::takeInSheet(Token token) {
+    if (token.kind == STYLE_END || token.kind == kEndOfInput) return endSheet(token);
+    if (mPlace == Place::SkippedBlock) {
+        if (token.kind == DECL_CLOSE) mPlace = Place::RuleStart;
+        return drop(token);
+    }
+    if (token.kind == SELECTOR_PART) {
+        hold(token);
+        mPlace = Place::Selector;
+    } else if (token.kind == DECL_OPEN) {
+        mPlace = Place::SkippedBlock;  // a block without a selector
+        drop(token);
+    } else {
+        drop(token);  // spaces and commas before a selector
+    }
+}
+
+// Spaces and commas are held only when a part follows them.
+void StyleTokenFilter::takeInSelector(Token token) {
+    switch (token.kind) {
+    case SELECTOR_PART:
+        if (mPlace == Place::SelectorSpace) hold({SELECTOR_SPACE, nullptr});
+        if (mPlace == Place::SelectorComma) hold({SELECTOR_COMMA, nullptr});
+        hold(token);
+        mPlace = Place::Selector;
+        return;
+    case SELECTOR_SPACE:
+        if (mPlace == Place::Selector) mPlace = Place::SelectorSpace;
+        return;
+    case SELECTOR_COMMA:
+        mPlace = Place::SelectorComma;
+        return;
+    case DECL_OPEN:
+        if (mPlace == Place::SelectorComma) {  // a selector list that ends in a comma
+            dropHeld();
+            mPlace = Place::SkippedBlock;
+            return;
+        }
+        hold(token);
+        mBlockReleased = false;
+        mPlace = Place::Block;
+        return;
+    case STYLE_END:
+    case kEndOfInput:
+        return endSheet(token);
+    default:
+        return drop(token);
+    }
+}
+
+void StyleTokenFilter::takeInBlock(Token token) {
+    if (mPlace == Place::PropertyName) {
+        bool value = token.kind == STRING_VALUE && !token.value->text.empty();
+        if (value) {
+            release();
+            emit(mName);
+            emit(token);
+        } else {
+            drop(mName);
+        }
+        mName = {0, nullptr};
+        mPlace = Place::Block;
+        if (value) return;
+        if (token.kind == STRING_VALUE) return drop(token);
+    }
+    switch (token.kind) {
+    case ATTR_NAME_EQ:
+        mName = token;
+        mPlace = Place::PropertyName;
+        return;
+    case DECL_CLOSE:
+        if (mBlockReleased) emit(token);
+        else drop(token);
+        return endBlock();
+    case STYLE_END:
+    case kEndOfInput:
+        if (mBlockReleased) emit(DECL_CLOSE);
+        endBlock();
+        return mInSheet ? endSheet(token) : emit(token);
+    default:
+        return drop(token);
+    }
+}
+
+void StyleTokenFilter::endSheet(Token token) {
+    dropHeld();
+    mInSheet = false;
+    mPlace = Place::Content;
+    emit(token);
+}
+
+void StyleTokenFilter::endBlock() {
+    dropHeld();
+    mBlockReleased = false;
+    mPlace = mInSheet ? Place::RuleStart : Place::Content;
+}
+
+void StyleTokenFilter::release() {
+    for (Token token : mHeld) emit(token);
+    mHeld.clear();
+    mBlockReleased = true;
+}
+
+void StyleTokenFilter::dropHeld() {
+    for (Token token : mHeld) drop(token);
+    mHeld.clear();
+    drop(mName);
+    mName = {0, nullptr};
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Stands between the scanner and the grammar and lets through only style
+// rules and declarations the grammar can take. What it cannot read costs only
+// itself, as in a browser: a rule without a selector or with a dangling
+// comma, a declaration without a value, a value without a declaration, a
+// block left without declarations. A rule's tokens are held back until its
+// first complete declaration, so that a rule that turns out empty is dropped
+// whole; a style sheet that ends inside a rule ends the rule first.
+//
+// Tokens outside style sheets and declaration blocks pass unchanged, and a
+// sheet the grammar can take passes unchanged.
+
+#include "markup/TokenValue.h"
+
+#include <deque>
+#include <vector>
+
+class StyleTokenFilter {
+public:
+    struct Token {
+        int kind;
+        TokenValue* value;  // owned by the filter until handed out
+    };
+
+    StyleTokenFilter() = default;
+    ~StyleTokenFilter();
+    StyleTokenFilter(const StyleTokenFilter&) = delete;
+    StyleTokenFilter& operator=(const StyleTokenFilter&) = delete;
+
+    // Whether a token of this kind would pass straight through.
+    bool passes(int kind) const { return mPlace == Place::Content && mReady.empty() && !opensBlock(kind); }
+    void take(Token token);
+    bool hasReady() const { return !mReady.empty(); }
+    Token next();
+
+private:
+    enum class Place {
+        Content,         // outside style sheets and blocks
+        RuleStart,       // in a sheet, before a rule's selector
+        Selector,        // after a selector part
+        SelectorSpace,   // after spaces that follow a part
+        SelectorComma,   // after a comma that follows a part
+        SkippedBlock,    // in the block of a rule that is dropped
+        Block,           // in a declaration block
+        PropertyName,    // after a property name, waiting for its value
+    };
+
+    static bool opensBlock(int kind);
+    void takeInSheet(Token token);
+    void takeInSelector(Token token);
+    void takeInBlock(Token token);
+    void endSheet(Token token);
+    void endBlock();
+    void hold(Token token) { mHeld.push_back(token); }
+    void release();
+    void emit(Token token) { mReady.push_back(token); }
+    void emit(int kind) { mReady.push_back({kind, nullptr}); }
+    static void drop(Token token) { delete token.value; }
+    void dropHeld();
+
+    Place mPlace = Place::Content;
+    bool mInSheet = false;
+    bool mBlockReleased = false;  // the rule's held tokens have been handed out
+    std::vector<Token> mHeld;     // selector and block opening of the current rule
+    Token mName{0, nullptr};      // property name waiting for its value
+    std::deque<Token> mReady;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Pages read as UTF-8. Their text reaches the converter as UTF-8 bytes: the
+// characters of ISO 8859-1 go through the character table like the bytes of
+// any other page, every other character becomes its LaTeX glyph, or a
+// visible replacement naming its code point where LaTeX has none. A byte
+// that does not start a valid UTF-8 sequence is taken as an ISO 8859-1 byte.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CConv;
+
+// Whether a character set name ("UTF-8", "utf8") names UTF-8.
+bool names_utf8(std::string_view charset);
+// The character set a content type names ("text/html; charset=utf-8"), or "".
+std::string charset_of_content_type(std::string_view contentType);
+
+// The code point of an HTML 4 character entity name (exact, case-sensitive),
+// or -1 for a name outside the set.
+int32_t html_entity_code_point(std::string_view name);
+// The UTF-8 bytes of a code point; a code point outside Unicode gives the
+// replacement character.
+std::string utf8_bytes(uint32_t codePoint);
+
+// LaTeX for a code point above 255.
+std::string latex_for_code_point(uint32_t codePoint);
+
+// Appends UTF-8 text to the converter's pending text; the text ends at a
+// zero byte, as character data does.
+void filter_utf8_text(CConv& conv, std::string_view text);
