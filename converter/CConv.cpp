@@ -52,6 +52,7 @@ void CConv::registerHandlers() {
     registerTextHandlers();
     registerListHandlers();
     registerFormHandlers();
+    registerImageHandlers();
 }
 
 // ***  Element stack  ***

@@ -10,6 +10,7 @@
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
 #include "fetching/SpiderTable.h"
+#include "images/ImageCache.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
 
@@ -232,6 +233,7 @@ public:
     std::string mTableDimFileName;
     uint64_t mTableCounter = 0;
     StyleEntry mStyleRoot;
+    ImageCache mImageCache;
 
     // What closes the TeX group an element left open when its end never
     // came, by tag name; written at the end of the page body.
@@ -252,6 +254,7 @@ private:
     void registerTextHandlers();
     void registerListHandlers();
     void registerFormHandlers();
+    void registerImageHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
     void closeLeftoverGroups(const std::string& barrier);

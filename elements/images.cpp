@@ -1,0 +1,224 @@
+// Images and spacers. An img is fetched and converted by the image cache
+// (images/) and placed with \includegraphics at its size, inside a
+// wrapfigure when it is aligned left or right; an image that cannot be
+// shown becomes its bracketed alternative text. A spacer becomes empty
+// boxes of its size.
+//
+// Sizes are pixels, placed at one big point each, or percentages of the
+// text width (height: of the text height). Given one side only, the image
+// keeps its proportions. Sizes that are not positive numbers are ignored,
+// and every size is kept within what TeX can hold.
+//
+// wrapfig cannot float a figure out of a list, a box, a table cell or a
+// multi-column text; an aligned image there is placed inline.
+
+#include "converter/CConv.h"
+#include "converter/numbers.h"
+#include "converter/strings.h"
+#include "fetching/fetch_process.h"
+#include "fetching/url.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Sizes beyond these are cut down to them: far larger than any page, still
+// well within TeX's largest dimension.
+const double kMaxPixels = 10000;
+const double kMaxFactor = 10;
+// Smaller factors would be written with an exponent, which TeX cannot read.
+const double kMinFactor = 0.001;
+
+// Open elements inside which a wrapped figure cannot be set.
+const char* const kNoWrapTags[] = {
+    "ul",  "ol",  "dir", "menu", "dl", "li", "lh", "dt", "dd", "blockquote", "q",
+    "h1",  "h2",  "h3",  "h4",   "h5", "h6", "sub", "sup", "marquee", "multicol",
+    "pre", "listing", "xmp", "plaintext", "table", "tr", "td", "th",
+    "button", "textarea", "select"};
+
+enum class Wrap { None, Left, Right };
+
+// One side of an image as placed: pixels (written as big points) or a
+// factor of a text dimension.
+struct Extent {
+    double amount = 0;
+    const char* relativeTo = nullptr;  // "\\textwidth", "\\textheight", or null for pixels
+};
+
+struct Requested {
+    bool given = false;
+    bool percent = false;
+    double value = 0;
+};
+
+std::string textAttribute(const CConv& conv, const char* name, bool& present) {
+    Attribute attribute;
+    present = conv.getAttribute(name, attribute);
+    return present ? attribute.text() : "";
+}
+
+// A width or height attribute that is a positive number of pixels or a
+// positive percentage; anything else counts as absent.
+Requested requestedSize(const CConv& conv, const char* name) {
+    Attribute attribute;
+    Requested size;
+    if (!conv.getAttribute(name, attribute) || attribute.intValue() <= 0) return size;
+    const AttributeType type = attribute.type();
+    if (type != INT_TYPE && type != OFFSET_TYPE && type != PERCENT_TYPE) return size;
+    size.given = true;
+    size.percent = type == PERCENT_TYPE;
+    size.value = attribute.intValue();
+    return size;
+}
+
+Wrap wrapSide(const CConv& conv) {
+    bool present = false;
+    const std::string align = lowerCase(textAttribute(conv, "align", present));
+    if (align == "left") return Wrap::Left;
+    if (align == "right") return Wrap::Right;
+    return Wrap::None;
+}
+
+bool wrapPossible(const CConv& conv) {
+    for (const TagFrame& frame : conv.AttributeStack)
+        for (const char* tag : kNoWrapTags)
+            if (frame.tag == tag) return false;
+    return true;
+}
+
+Extent relative(double factor, const char* relativeTo) {
+    return {std::clamp(factor, kMinFactor, kMaxFactor), relativeTo};
+}
+
+// The side as requested, or in proportion to the other requested side,
+// or the image's own pixels.
+Extent placedSide(const Requested& side, const Requested& other, double pixels, double otherPixels,
+                  const char* relativeTo, const char* otherRelativeTo) {
+    const double ratio = pixels / otherPixels;
+    if (side.given && side.percent) return relative(side.value / 100, relativeTo);
+    if (side.given) return {std::min(side.value, kMaxPixels), nullptr};
+    if (other.given && other.percent) return relative(other.value / 100 * ratio, otherRelativeTo);
+    if (other.given) return {std::min(other.value * ratio, kMaxPixels), nullptr};
+    return {std::min(pixels, kMaxPixels), nullptr};
+}
+
+// Pixels are written half a point short, never below half a point.
+std::string dimension(const Extent& extent) {
+    if (extent.relativeTo) return formatNumber(extent.amount) + extent.relativeTo;
+    return formatNumber(std::max(extent.amount - 0.5, 0.5)) + "bp";
+}
+
+// The width of the wrapped figure: that of the image, in inches for pixels.
+std::string wrapWidth(const Extent& width) {
+    if (width.relativeTo) return formatNumber(width.amount) + width.relativeTo;
+    return formatNumber(std::max(width.amount, 1.0) / 72) + "in";
+}
+
+void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
+    const Requested width = requestedSize(conv, "width");
+    const Requested height = requestedSize(conv, "height");
+    const Extent placedWidth = placedSide(width, height, image.width, image.height, "\\textwidth", "\\textheight");
+    const Extent placedHeight = placedSide(height, width, image.height, image.width, "\\textheight", "\\textwidth");
+    if (wrap != Wrap::None) {
+        conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
+        conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");
+        conv.write(wrapWidth(placedWidth));
+        conv.write("}\n");
+    }
+    conv.write("\\includegraphics[clip,height=");
+    conv.write(dimension(placedHeight));
+    conv.write(" , width=");
+    conv.write(dimension(placedWidth));
+    conv.write("]{");
+    conv.write(image.epsFile);
+    conv.write('}');
+    if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
+}
+
+// The absolute URL of the src attribute against the page.
+std::string imageUrl(const CConv& conv, const std::string& src) {
+    const SplitUrl parts = split_url(trimBlanks(src));
+    return resolve_image_url(conv.mBasePrefix, conv.mBaseDirectory, parts.prefix, parts.directory, parts.file);
+}
+
+void placeImage(CConv& conv) {
+    conv.flushText();
+    conv.mImageCache.noteImageElement();
+    bool hasAlt = false;
+    const std::string alt = textAttribute(conv, "alt", hasAlt);
+    const std::string replacement = conv.mImages ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
+    Wrap wrap = wrapSide(conv);
+    if (wrap != Wrap::None && !wrapPossible(conv)) wrap = Wrap::None;
+    conv.close_links("", 1000);
+
+    bool hasSrc = false;
+    const std::string src = textAttribute(conv, "src", hasSrc);
+    if (!hasSrc || !conv.mImages) {
+        conv._filter_text(replacement.data(), replacement.size());
+    } else {
+        const std::string url = imageUrl(conv, src);
+        ConvertedImage image;
+        switch (conv.mImageCache.get({url, display_url(url), conv.mTempDir}, std::cerr, image)) {
+        case ImageCache::Outcome::Converted:
+            writeImage(conv, image, wrap);
+            break;
+        case ImageCache::Outcome::Failed:
+            conv._filter_text(replacement.data(), replacement.size());
+            break;
+        case ImageCache::Outcome::NoTempFile:
+            conv._filter_text("[TMP FILE CREATION ERROR]");
+            break;
+        }
+    }
+    conv.flushText();
+    if (!conv.AttributeStack.empty()) conv.AttributeStack.pop_back();
+}
+
+// ***  Spacers  ***
+
+const int32_t kSpacerLimit = 10000;
+
+// Position letter of a block spacer's align value, compared exactly.
+char spacerPosition(const std::string& align) {
+    if (align == "top" || align == "texttop") return 't';
+    if (align == "baseline" || align == "bottom" || align == "absbottom") return 'b';
+    return 'c';
+}
+
+// Spacer sizes are kept within what TeX can hold.
+std::string inches(int32_t pixels) {
+    return formatNumber(std::clamp(pixels, -kSpacerLimit, kSpacerLimit) / 72.0) + "in";
+}
+
+void placeSpacer(CConv& conv) {
+    conv.flushText();
+    conv.renameAttribute("align", "@@@spcr_align");
+    Attribute type, width, height, align, size;
+    conv.getAttribute("type", type);
+    if (type.text() == "block" && conv.getAttribute("width", width) && conv.getAttribute("height", height) &&
+        conv.getAttribute("@@@spcr_align", align)) {
+        conv.write("\\parbox[");
+        conv.write(spacerPosition(align.text()));
+        conv.write("]{" + inches(width.intValue()) + "}{\\vbox spread " + inches(height.intValue()) +
+                   "{\\hbox spread " + inches(width.intValue()) + "{}}}");
+    } else if (type.text() == "vertical" && conv.getAttribute("size", size)) {
+        conv.write("\\vbox spread " + inches(size.intValue()) + "{}");
+    } else if (type.text() == "horizontal" && conv.getAttribute("size", size)) {
+        conv.write("\\hbox spread " + inches(size.intValue()) + "{}");
+    }
+    if (!conv.AttributeStack.empty()) conv.AttributeStack.pop_back();
+}
+
+}  // namespace
+
+// ***  Registration  ***
+
+void CConv::registerImageHandlers() {
+    SingleTagHandlers["img"] = &placeImage;
+    SingleTagHandlers["spacer"] = &placeSpacer;
+    mImageCache.setFetcher([this](const std::string& file, const std::string& url) {
+        return run_image_fetch(file, apply_local_file_rule(url, mAllowFileFetch));
+    });
+}
