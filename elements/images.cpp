@@ -31,12 +31,19 @@ const double kMaxFactor = 10;
 // Smaller factors would be written with an exponent, which TeX cannot read.
 const double kMinFactor = 0.001;
 
-// Open elements inside which a wrapped figure cannot be set.
+// Open elements inside which a wrapped figure cannot be set: lists and
+// quotations (wrapfig defers the figure past their end), headings (the
+// wrapped lines are counted at the wrong size), boxes, macro arguments,
+// table cells and multi-column text.
 const char* const kNoWrapTags[] = {
     "ul",  "ol",  "dir", "menu", "dl", "li", "lh", "dt", "dd", "blockquote", "q",
     "h1",  "h2",  "h3",  "h4",   "h5", "h6", "sub", "sup", "marquee", "multicol",
     "pre", "listing", "xmp", "plaintext", "table", "tr", "td", "th",
-    "button", "textarea", "select"};
+    "button", "textarea", "select", "nobr", "u", "ins", "del", "strike", "s"};
+
+// Elements whose text is underlined or struck out word by word: an image
+// inside them is braced, which makes it one unit there.
+const char* const kWordByWordTags[] = {"u", "ins", "del", "strike", "s"};
 
 enum class Wrap { None, Left, Right };
 
@@ -81,11 +88,11 @@ Wrap wrapSide(const CConv& conv) {
     return Wrap::None;
 }
 
-bool wrapPossible(const CConv& conv) {
+bool insideAnyOf(const CConv& conv, const auto& tags) {
     for (const TagFrame& frame : conv.AttributeStack)
-        for (const char* tag : kNoWrapTags)
-            if (frame.tag == tag) return false;
-    return true;
+        for (const char* tag : tags)
+            if (frame.tag == tag) return true;
+    return false;
 }
 
 Extent relative(double factor, const char* relativeTo) {
@@ -117,6 +124,7 @@ std::string wrapWidth(const Extent& width) {
 }
 
 void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
+    const bool braced = insideAnyOf(conv, kWordByWordTags);
     const Requested width = requestedSize(conv, "width");
     const Requested height = requestedSize(conv, "height");
     const Extent placedWidth = placedSide(width, height, image.width, image.height, "\\textwidth", "\\textheight");
@@ -127,13 +135,14 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
         conv.write(wrapWidth(placedWidth));
         conv.write("}\n");
     }
+    if (braced) conv.write('{');
     conv.write("\\includegraphics[clip,height=");
     conv.write(dimension(placedHeight));
     conv.write(" , width=");
     conv.write(dimension(placedWidth));
     conv.write("]{");
     conv.write(image.epsFile);
-    conv.write('}');
+    conv.write(braced ? "}}" : "}");
     if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
 }
 
@@ -150,7 +159,7 @@ void placeImage(CConv& conv) {
     const std::string alt = textAttribute(conv, "alt", hasAlt);
     const std::string replacement = conv.mImages ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
     Wrap wrap = wrapSide(conv);
-    if (wrap != Wrap::None && !wrapPossible(conv)) wrap = Wrap::None;
+    if (wrap != Wrap::None && insideAnyOf(conv, kNoWrapTags)) wrap = Wrap::None;
     conv.close_links("", 1000);
 
     bool hasSrc = false;
