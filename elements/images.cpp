@@ -146,6 +146,14 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
     if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
 }
 
+// The local-file rule for images. A source without a scheme (a page read
+// without a base URL) would be read by the fetch helper as a local path,
+// so it is a local file too.
+std::string localFileRule(const std::string& url, bool allowFileFetch) {
+    if (!allowFileFetch && !has_url_scheme(trimBlanks(url))) return kFileFetchPlaceholderUrl;
+    return apply_local_file_rule(url, allowFileFetch);
+}
+
 // The absolute URL of the src attribute against the page.
 std::string imageUrl(const CConv& conv, const std::string& src) {
     const SplitUrl parts = split_url(trimBlanks(src));
@@ -228,6 +236,6 @@ void CConv::registerImageHandlers() {
     SingleTagHandlers["img"] = &placeImage;
     SingleTagHandlers["spacer"] = &placeSpacer;
     mImageCache.setFetcher([this](const std::string& file, const std::string& url) {
-        return run_image_fetch(file, apply_local_file_rule(url, mAllowFileFetch));
+        return run_image_fetch(file, localFileRule(url, mAllowFileFetch));
     });
 }

@@ -29,15 +29,16 @@ struct Signature {
     const char* format;
 };
 
+using namespace std::string_view_literals;
+
+// The library decides the format from the same first bytes, so a file that
+// passes here is read by the decoder of its format and by no other.
 const Signature kSignatures[] = {
-    {"GIF87a", 0, "GIF"},         {"GIF89a", 0, "GIF"},
-    {"\x89PNG\r\n\x1a\n", 0, "PNG"}, {"\xff\xd8\xff", 0, "JPEG"},
-    {"BM", 0, "BMP"},             {"II*\0", 0, "TIFF"},
-    {"MM\0*", 0, "TIFF"},         {"\0\0\1\0", 0, "ICO"},
-    {"WEBP", 8, "WEBP"},          {"P1", 0, "PNM"},
-    {"P2", 0, "PNM"},             {"P3", 0, "PNM"},
-    {"P4", 0, "PNM"},             {"P5", 0, "PNM"},
-    {"P6", 0, "PNM"},
+    {"GIF87a"sv, 0, "GIF"},          {"GIF89a"sv, 0, "GIF"},   {"\x89PNG\r\n\x1a\n"sv, 0, "PNG"},
+    {"\xff\xd8\xff"sv, 0, "JPEG"},    {"BM"sv, 0, "BMP"},       {"II*\0"sv, 0, "TIFF"},
+    {"MM\0*"sv, 0, "TIFF"},          {"WEBP"sv, 8, "WEBP"},    {"P1"sv, 0, "PNM"},
+    {"P2"sv, 0, "PNM"},              {"P3"sv, 0, "PNM"},       {"P4"sv, 0, "PNM"},
+    {"P5"sv, 0, "PNM"},              {"P6"sv, 0, "PNM"},
 };
 
 // The format named by the file's first bytes; empty for anything else.

@@ -2,7 +2,7 @@
 // Turns a downloaded image into Encapsulated PostScript with GraphicsMagick.
 //
 // Only raster formats recognised by their first bytes are decoded (GIF,
-// PNG, JPEG, BMP, TIFF, PNM, ICO, WebP): the library would otherwise hand
+// PNG, JPEG, BMP, TIFF, PNM, WebP): the library would otherwise hand
 // PostScript, PDF or vector drawing files from the web to interpreters of
 // their own. Images larger than the library's resource limits are refused;
 // large ones are scaled down before they are written, since the EPS text
