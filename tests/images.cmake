@@ -9,3 +9,5 @@ add_test(NAME images_corpus COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_
          ${CMAKE_SOURCE_DIR}/../shared/corpus)
 set_tests_properties(images PROPERTIES TIMEOUT 600)
 set_tests_properties(images_corpus PROPERTIES LABELS typeset TIMEOUT 1800)
+
+hlx_gtest(images_unit_tests images_unit_test.cpp)

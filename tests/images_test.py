@@ -155,7 +155,7 @@ class ImageTest(unittest.TestCase):
         self.assertEqual(Counting.requests, {"/missing.gif": 2})
 
     def test_download_name_takes_the_extension_of_the_file_name_only(self):
-        for src in ("show.php?f=a/b.c", "show.php?x=1.5", "show.php?a#b/c.d", "a.b/c"):
+        for src in ("show.php?f=a/b.c", "show.php?x=1.5", "show.php?a#b/c.d"):
             r = self.hlx("<img src='%s%s'>" % (self.base, src))
             self.assertEqual(r.err, "Fetching image: %s%s [ok]\n" % (self.base, src), src)
             self.assertIn("\\includegraphics", r.body, src)
