@@ -1,35 +1,28 @@
 #include "images/EpsConverter.h"
 
 #include "images/ImageFiles.h"
+#include "images/magick_module.h"
 
-#include <Magick++.h>
-
-#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
 namespace {
 
+using namespace std::string_view_literals;
+
+const char* const kModuleName = "hlx-magick.so";
 // Files larger than this are not read at all.
 const size_t kMaxFileBytes = 32u << 20;
-// Decoding stops at these sizes: the pixels of one image, and either side.
-const int64_t kMaxPixels = 25'000'000;
-const int64_t kMaxSide = 10'000;
-// Heap for one decoded image, in megabytes; nothing goes to a disk cache.
-const int64_t kMaxMemoryMegabytes = 512;
-// Larger images are scaled down to fit this square before they are
-// written: more pixels than this cannot show on a printed page.
-const unsigned kMaxWrittenSide = 2048;
 
 struct Signature {
     std::string_view bytes;
     size_t offset;
     const char* format;
 };
-
-using namespace std::string_view_literals;
 
 // The library decides the format from the same first bytes, so a file that
 // passes here is read by the decoder of its format and by no other.
@@ -41,13 +34,13 @@ const Signature kSignatures[] = {
     {"P5"sv, 0, "PNM"},              {"P6"sv, 0, "PNM"},
 };
 
-// The format named by the file's first bytes; empty for anything else.
-std::string raster_format(std::string_view data) {
+// The format named by the file's first bytes; null for anything else.
+const char* raster_format(std::string_view data) {
     for (const Signature& s : kSignatures) {
         if (data.size() >= s.offset + s.bytes.size() && data.substr(s.offset, s.bytes.size()) == s.bytes)
             return s.format;
     }
-    return "";
+    return nullptr;
 }
 
 bool read_file(const std::string& path, std::string& data) {
@@ -72,77 +65,45 @@ bool read_file(const std::string& path, std::string& data) {
     return ok;
 }
 
-void set_resource_limits() {
-    using namespace MagickLib;
-    SetMagickResourceLimit(PixelsResource, kMaxPixels);
-    SetMagickResourceLimit(WidthResource, kMaxSide);
-    SetMagickResourceLimit(HeightResource, kMaxSide);
-    SetMagickResourceLimit(MemoryResource, kMaxMemoryMegabytes << 20);
-    SetMagickResourceLimit(MapResource, kMaxMemoryMegabytes << 20);
-    SetMagickResourceLimit(DiskResource, 0);
+std::string beside_own_executable(const char* name) {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return name;
+    const std::string path(self, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+// The module's conversion function, loaded once; null when it cannot be.
+HlxConvertToEps conversion_function() {
+    static const HlxConvertToEps function = [] {
+        void* module = dlopen(magick_module_path().c_str(), RTLD_NOW | RTLD_LOCAL);
+        return module ? reinterpret_cast<HlxConvertToEps>(dlsym(module, HLX_CONVERT_TO_EPS)) : nullptr;
+    }();
+    return function;
 }
 
 double resolution_or_default(double resolution) {
     return resolution == 0 ? 72 : resolution;
 }
 
-// Transparent pixels over white, as a page shows them.
-void flatten_on_white(Magick::Image& picture) {
-    if (!picture.matte()) return;
-    Magick::Image page(picture.size(), Magick::Color("white"));
-    page.composite(picture, 0, 0, Magick::OverCompositeOp);
-    picture = page;
-}
-
-void scale_to_fit(Magick::Image& picture) {
-    if (picture.columns() <= kMaxWrittenSide && picture.rows() <= kMaxWrittenSide) return;
-    picture.scale(Magick::Geometry(kMaxWrittenSide, kMaxWrittenSide));
-}
-
-// Reads the first image only. A warning (a damaged end of a JPEG, say)
-// leaves what could be read; anything worse is thrown on.
-void read_first_image(Magick::Image& picture, const std::string& format, const std::string& data) {
-    picture.subImage(0);
-    picture.subRange(1);
-    picture.magick(format);
-    try {
-        picture.read(Magick::Blob(data.data(), data.size()));
-    } catch (const Magick::Warning&) {
-        if (!picture.isValid()) throw;
-    }
-}
-
 }  // namespace
 
-EpsConverter::EpsConverter() {
-    Magick::InitializeMagick(nullptr);
-    set_resource_limits();
+std::string magick_module_path() {
+    static const std::string path = beside_own_executable(kModuleName);
+    return path;
 }
 
-bool EpsConverter::convert(ImageFiles& files, ConvertedImage& image) {
+bool convert_to_eps(ImageFiles& files, ConvertedImage& image) {
     std::string data;
     if (!read_file(files.download(), data)) return false;
-    const std::string format = raster_format(data);
-    if (format.empty()) return false;
-    try {
-        Magick::Image picture;
-        read_first_image(picture, format, data);
-        image.xResolution = resolution_or_default(picture.xResolution());
-        image.yResolution = resolution_or_default(picture.yResolution());
-        image.width = static_cast<int32_t>(picture.columns());
-        image.height = static_cast<int32_t>(picture.rows());
-        if (image.width <= 0 || image.height <= 0) return false;
-        flatten_on_white(picture);
-        scale_to_fit(picture);
-        picture.classType(Magick::DirectClass);
-        picture.magick("EPS");
-        Magick::Blob eps;
-        picture.write(&eps);
-        const std::string_view text(static_cast<const char*>(eps.data()), eps.length());
-        if (!files.writeEps(text)) return false;
-    } catch (const Magick::Exception&) {
-        return false;
-    }
+    const char* format = raster_format(data);
+    const HlxConvertToEps convert = format ? conversion_function() : nullptr;
+    HlxImageSize size{};
+    if (!convert || !convert(data.data(), data.size(), format, files.epsDescriptor(), &size)) return false;
     image.epsFile = files.eps();
+    image.width = size.width;
+    image.height = size.height;
+    image.xResolution = resolution_or_default(size.xResolution);
+    image.yResolution = resolution_or_default(size.yResolution);
     return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Turns a downloaded image into Encapsulated PostScript with GraphicsMagick.
+// Turns a downloaded image into Encapsulated PostScript, through the
+// GraphicsMagick module (magick_module.cpp) that sits beside the converter
+// and is loaded at the first conversion.
 //
-// Only raster formats recognised by their first bytes are decoded (GIF,
-// PNG, JPEG, BMP, TIFF, PNM, WebP): the library would otherwise hand
+// Only raster formats recognised by their first bytes are handed to the
+// library (GIF, PNG, JPEG, BMP, TIFF, PNM, WebP): it would otherwise give
 // PostScript, PDF or vector drawing files from the web to interpreters of
-// their own. Images larger than the library's resource limits are refused;
-// large ones are scaled down before they are written, since the EPS text
-// grows with every pixel. Transparent pixels come out white.
+// their own.
 
 #include <cstdint>
 #include <string>
@@ -21,13 +21,10 @@ struct ConvertedImage {
     double yResolution = 72;
 };
 
-class EpsConverter {
-public:
-    // Initialises the library and sets its resource limits.
-    EpsConverter();
+// Reads the first image of the download file and writes it to the EPS file.
+// False when the file is not an image that can be read, is too large, or
+// the module cannot be loaded.
+bool convert_to_eps(ImageFiles& files, ConvertedImage& image);
 
-    // Reads the first image of the download file and writes it to the EPS
-    // file. False when the file is not an image that can be read, or is
-    // too large.
-    bool convert(ImageFiles& files, ConvertedImage& image);
-};
+// Path of the module that convert_to_eps loads.
+std::string magick_module_path();

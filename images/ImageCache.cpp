@@ -25,10 +25,7 @@ ImageCache::Outcome ImageCache::fetchAndConvert(const Request& request, std::ost
         log << " [ERROR]\n";
     } else {
         log << " [ok]\n";
-        // The library starts only when the first image arrives: runs
-        // without images never pay for it.
-        static EpsConverter converter;
-        converted = converter.convert(files, image);
+        converted = convert_to_eps(files, image);
         if (!converted)
             log << "Error parsing image [" << request.shownUrl << "] [" << files.download() << "]\n";
     }

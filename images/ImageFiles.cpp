@@ -82,16 +82,6 @@ bool ImageFiles::createCompanions(std::string_view extension) {
     return false;
 }
 
-bool ImageFiles::writeEps(std::string_view text) {
-    while (mEpsFd >= 0 && !text.empty()) {
-        const ssize_t written = ::write(mEpsFd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return mEpsFd >= 0;
-}
-
 void ImageFiles::closeEps() {
     if (mEpsFd >= 0) ::close(mEpsFd);
     mEpsFd = -1;

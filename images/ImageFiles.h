@@ -35,8 +35,8 @@ public:
     const std::string& download() const { return mDownload; }
     const std::string& eps() const { return mEps; }
 
-    // Writes the whole EPS text through the descriptor it was created with.
-    bool writeEps(std::string_view text);
+    // The EPS file, open for writing since it was created.
+    int epsDescriptor() const { return mEpsFd; }
     void removeDownload();
     void removeEps();
 

@@ -10,4 +10,6 @@ add_test(NAME images_corpus COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_
 set_tests_properties(images PROPERTIES TIMEOUT 600)
 set_tests_properties(images_corpus PROPERTIES LABELS typeset TIMEOUT 1800)
 
+# The test binary sits beside the image module, where the converter looks for it.
 hlx_gtest(images_unit_tests images_unit_test.cpp)
+set_target_properties(images_unit_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
