@@ -35,13 +35,15 @@ def gm(*args):
     subprocess.run(["gm", "convert"] + list(args), check=True)
 
 
-def png_claiming(width, height):
-    """A small PNG file whose header states the given size."""
+def png(width, height, rows=None):
+    """A grey PNG file of the given size; with rows, one whose header states
+    that size but whose data holds only that many bytes."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    data = b"\0" * rows if rows is not None else (b"\0" + b"\x80" * width) * height
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"\0" * 300)) + chunk(b"IEND", b""))
+            chunk(b"IDAT", zlib.compress(data)) + chunk(b"IEND", b""))
 
 
 class Counting(http.server.SimpleHTTPRequestHandler):
@@ -81,7 +83,11 @@ class ImageTest(unittest.TestCase):
         with open(os.path.join(site, "text.gif"), "w") as f:
             f.write("not an image\n")
         with open(os.path.join(site, "huge.png"), "wb") as f:
-            f.write(png_claiming(20000, 20000))
+            f.write(png(20000, 20000, rows=300))
+        os.makedirs(os.path.join(site, "many"))
+        for i in range(100):
+            with open(os.path.join(site, "many", "%d.png" % i), "wb") as f:
+                f.write(png(10 + i, 10))
         with open(os.path.join(site, "script.png"), "w") as f:
             f.write("%!PS\n(hello) print\n")
         handler = functools.partial(Counting, directory=site)
@@ -196,6 +202,18 @@ class ImageTest(unittest.TestCase):
         finally:
             os.chdir(cwd)
         self.assertIn("width=99.5bp", allowed.body)
+
+    def test_distinct_images_take_time_in_proportion_to_their_number(self):
+        def convert(count):
+            html = "".join("<img src=many/%d.png>" % i for i in range(count))
+            start = time.monotonic()
+            r = self.hlx(html)
+            self.assertEqual(r.err.count("[ok]"), count)
+            self.assertEqual(r.body.count("\\includegraphics"), count)
+            return time.monotonic() - start
+        few, many = convert(25), convert(100)
+        self.assertEqual(len(Counting.requests), 100)
+        self.assertLess(many, 8 * few)
 
     # ***  Sizes  ***
 
