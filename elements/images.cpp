@@ -19,6 +19,9 @@
 #include "fetching/url.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <iostream>
 #include <string>
 
@@ -46,6 +49,9 @@ const char* const kNoWrapTags[] = {
 const char* const kWordByWordTags[] = {"u", "ins", "del", "strike", "s"};
 
 enum class Wrap { None, Left, Right };
+
+const char* const kTextWidth = "\\textwidth";
+const char* const kTextHeight = "\\textheight";
 
 // One side of an image as placed: pixels (written as big points) or a
 // factor of a text dimension.
@@ -111,6 +117,39 @@ Extent placedSide(const Requested& side, const Requested& other, double pixels, 
     return {std::min(pixels, kMaxPixels), nullptr};
 }
 
+// Big points in a TeX dimension such as "8.5in" or "2cm"; NaN when the
+// text is not one.
+double bigPoints(const std::string& dimension) {
+    static const std::pair<const char*, double> kUnits[] = {
+        {"bp", 1}, {"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4},
+        {"pt", 72 / 72.27}, {"pc", 12 * 72 / 72.27}, {"dd", 1238.0 / 1157 * 72 / 72.27},
+        {"cc", 12 * 1238.0 / 1157 * 72 / 72.27}};
+    const std::string text = lowerCase(trimBlanks(dimension));
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    const std::string unit = trimBlanks(end);
+    for (const auto& [name, points] : kUnits)
+        if (unit == name && end != text.c_str()) return number * points;
+    return std::nan("");
+}
+
+// The text width or height of the page in big points, from the paper
+// settings; the default page's when they cannot be read.
+double textExtent(const std::string& paper, const std::string& margin, double fallback) {
+    const double extent = bigPoints(paper) - 2 * bigPoints(margin);
+    return extent > 0 ? extent : fallback;
+}
+
+// A figure text can flow beside: at most three quarters of the text width.
+// A wider one would push the lines beside it off the page.
+bool leavesRoomBeside(const CConv& conv, const Extent& width) {
+    const double textWidth = textExtent(conv.mPaperWidth, conv.mHMargin, 7.5 * 72);
+    double points = width.amount;
+    if (width.relativeTo == kTextWidth) points *= textWidth;
+    if (width.relativeTo == kTextHeight) points *= textExtent(conv.mPaperHeight, conv.mVMargin, 10 * 72);
+    return points <= 0.75 * textWidth;
+}
+
 // Pixels are written half a point short, never below half a point.
 std::string dimension(const Extent& extent) {
     if (extent.relativeTo) return formatNumber(extent.amount) + extent.relativeTo;
@@ -127,8 +166,9 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
     const bool braced = insideAnyOf(conv, kWordByWordTags);
     const Requested width = requestedSize(conv, "width");
     const Requested height = requestedSize(conv, "height");
-    const Extent placedWidth = placedSide(width, height, image.width, image.height, "\\textwidth", "\\textheight");
-    const Extent placedHeight = placedSide(height, width, image.height, image.width, "\\textheight", "\\textwidth");
+    const Extent placedWidth = placedSide(width, height, image.width, image.height, kTextWidth, kTextHeight);
+    const Extent placedHeight = placedSide(height, width, image.height, image.width, kTextHeight, kTextWidth);
+    if (!leavesRoomBeside(conv, placedWidth)) wrap = Wrap::None;
     if (wrap != Wrap::None) {
         conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
         conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");

@@ -250,6 +250,16 @@ class ImageTest(unittest.TestCase):
                          "\\includegraphics[clip,height=39.5bp , width=59.5bp]{%s}\n"
                          "\\end{wrapfigure}\n" % eps[2])
 
+    def test_figures_too_wide_for_text_beside_them_are_inline(self):
+        cases = [((), "width=405", True), ((), "width=406", False), ((), "width=75%", True),
+                 ((), "width=76%", False), (("-paperwidth", "20cm", "-hmargin", "1cm"), "width=382", True),
+                 (("-paperwidth", "20cm", "-hmargin", "1cm"), "width=383", False),
+                 (("-paperwidth", "17in"), "width=700", True)]
+        for options, size, wrapped in cases:
+            r = self.hlx("<img src=red.png align=left %s>" % size, *options)
+            self.assertIn("\\includegraphics", r.body, size)
+            self.assertEqual("wrapfigure" in r.body, wrapped, (options, size))
+
     def test_aligned_images_inside_lists_quotations_headings_and_boxes_are_inline(self):
         for open_tag, close_tag in (("<ul><li>", "</ul>"), ("<blockquote>", "</blockquote>"), ("<h2>", "</h2>"),
                                     ("<sub>", "</sub>"), ("<nobr>", "</nobr>"), ("<dl><dd>", "</dl>")):
