@@ -313,6 +313,7 @@ class ImageTest(unittest.TestCase):
                 "".join("<p>%s<img src=grad.gif align=%s>" % (lorem[:80 * (i % 5)], ("left", "right")[i % 2])
                         for i in range(40)) +
                 "<spacer type=block width=144 height=72 align=top><spacer type=horizontal size=30>"
+                "<spacer type=block width=-50 height=2147483647 align=bottom><spacer type=vertical size=-3000>"
                 "<img src=red.png align=left>")
         r = self.typeset(html)
         self.assertGreater(r.body.count("wrapfigure"), 40)
