@@ -16,7 +16,8 @@ namespace {
 // Decoding stops at these sizes: the pixels of one image, and either side.
 const int64_t kMaxPixels = 25'000'000;
 const int64_t kMaxSide = 10'000;
-// Heap for one decoded image; nothing goes to a disk cache.
+// Heap for one decoded image; nothing goes to a disk cache, and the work
+// stays on the converter's one thread.
 const int64_t kMaxMemoryBytes = int64_t{512} << 20;
 // Larger images are scaled down to fit this square before they are
 // written: more pixels than this cannot show on a printed page.
@@ -34,6 +35,7 @@ void start_library() {
     SetMagickResourceLimit(MemoryResource, kMaxMemoryBytes);
     SetMagickResourceLimit(MapResource, kMaxMemoryBytes);
     SetMagickResourceLimit(DiskResource, 0);
+    SetMagickResourceLimit(ThreadsResource, 1);
 }
 
 // Reads the first image only. A warning (a damaged end of a JPEG, say)
