@@ -139,20 +139,15 @@ class ImageTest(unittest.TestCase):
         self.assertEqual(Counting.requests, {"/red.png": 1})
 
     def test_images_that_fail_become_their_replacement_text(self):
-        cases = [
-            ("missing.gif", "[ERROR]\n", "[gone]"),
-            ("text.gif", "[ok]\nError parsing image [{url}] [{tmp}img{name}.gif]\n", "[gone]"),
-            ("script.png", "[ok]\nError parsing image [{url}] [{tmp}img{name}.png]\n", "[gone]"),
-            ("huge.png", "[ok]\nError parsing image [{url}] [{tmp}img{name}.png]\n", "[gone]"),
-        ]
-        for name, message, text in cases:
+        parse_error = "[ok]\nError parsing image [{url}] [{tmp}img.{ext}]\n"
+        cases = [("missing.gif", "[ERROR]\n"), ("text.gif", parse_error), ("script.png", parse_error),
+                 ("huge.png", parse_error)]
+        for name, message in cases:
             r = self.hlx("<img src=%s alt=gone>" % name)
-            self.assertEqual(r.body, text, name)
+            self.assertEqual(r.body, "[gone]", name)
             url = self.base + name
-            placeholder = self.files()[-1] if self.files() else ""
-            expected = "Fetching image: %s " % url + message.format(url=url, tmp=self.tmp, name="")
+            expected = "Fetching image: %s " % url + message.format(url=url, tmp=self.tmp, ext=name[-3:])
             self.assertEqual(re.sub(r"img[A-Za-z0-9]{8}", "img", r.err), expected, name)
-            self.assertNotIn(".eps", " ".join(self.files()), name)
             self.assertFalse([n for n in self.files() if "." in n], name)
 
     def test_a_failed_image_is_fetched_again(self):
