@@ -45,5 +45,5 @@ private:
     std::map<std::string, ConvertedImage> mImages;
     Fetcher mFetch;
     std::function<void()> mImageElementHook;
-    std::string mAdvertisingHost = "ad.doubleclick.net";
+    std::string mAdvertisingHost = "adserver.";
 };
