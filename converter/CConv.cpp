@@ -1,6 +1,8 @@
 #include "converter/CConv.h"
 
 #include "elements/families.h"
+#include "fetching/fetch_process.h"
+#include "fetching/local_files.h"
 
 #include <iterator>
 
@@ -11,8 +13,12 @@ CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(
     registerElements(listElements());
     registerElements(formElements());
     registerElements(linkElements());
+    registerElements(imageElements());
     registerElements(unprintedElements());
     if (mSettings.outline) mOutline.enable();
+    mImageCache.setFetcher([allow = mSettings.allowFileFetch](const std::string& file, const std::string& url) {
+        return run_image_fetch(file, confine_fetch_address(url, allow));
+    });
     resetStack();
 }
 

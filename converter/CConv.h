@@ -24,6 +24,7 @@
 #include "elements/ListState.h"
 #include "fetching/SpiderTable.h"
 #include "outline/Outline.h"
+#include "images/ImageCache.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
 
@@ -56,6 +57,7 @@ public:
     ColorTable& colors() { return mColors; }
     FormattingState& format() { return mFormat; }
     Outline& outline() { return mOutline; }
+    ImageCache& images() { return mImageCache; }
     const ColorTable& colors() const { return mColors; }
     StyleEntry& styleRoot() { return mStyleRoot; }
     const StyleEntry& styleRoot() const { return mStyleRoot; }
@@ -220,6 +222,7 @@ private:
     ColorTable mColors;
     FormattingState mFormat{mWriter, mLists};
     Outline mOutline;
+    ImageCache mImageCache;
 
 
     std::ofstream mTableDimFile;

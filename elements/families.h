@@ -10,4 +10,5 @@ std::span<const ElementSpec> textElements();
 std::span<const ElementSpec> listElements();
 std::span<const ElementSpec> formElements();
 std::span<const ElementSpec> linkElements();
+std::span<const ElementSpec> imageElements();
 std::span<const ElementSpec> unprintedElements();

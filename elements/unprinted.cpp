@@ -1,7 +1,6 @@
 // Elements whose tags the scanner and the grammar must know but that write
 // nothing of their own: the document's metadata, embedded objects, table
-// structure and the images of the page, whose content (if any) comes out as
-// ordinary text.
+// structure, whose content (if any) comes out as ordinary text.
 
 #include "elements/families.h"
 
@@ -27,8 +26,6 @@ const std::vector<ElementSpec> kUnprintedElements = {
     single("isindex"),
     single("link"),
     single("bgsound"),
-    single("spacer"),
-    {.name = "img", .form = Single, .startSkipsSpace = true},
     singlePair("embed"),
     singlePair("param"),
     singlePair("frame"),

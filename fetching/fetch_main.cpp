@@ -70,7 +70,9 @@ bool parse_arguments(int argc, char** argv, Options& options) {
 // ***  Output  ***
 
 // Where the document goes. A file is created (or truncated) by open and
-// removed again by finish(false), so a failure leaves no partial file.
+// removed again by finish(false), so a failure leaves no partial file. A
+// file is never reached through a symbolic link, and only its owner may
+// read it.
 class Sink {
 public:
     bool open(const std::string& path) {
@@ -79,7 +81,7 @@ public:
             return true;
         }
         mPath = path;
-        mFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        mFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         return mFd >= 0;
     }
 

@@ -1,0 +1,272 @@
+// Images and spacers. An img is fetched and converted by the image cache
+// (images/) and placed with \includegraphics at its size, inside a
+// wrapfigure when it is aligned left or right; an image that cannot be
+// shown becomes its bracketed alternative text. A spacer becomes empty
+// boxes of its size.
+//
+// Sizes are pixels, placed at one big point each, or percentages of the
+// text width (height: of the text height). Given one side only, the image
+// keeps its proportions. Sizes that are not positive numbers are ignored,
+// and every size is kept within what TeX can hold.
+//
+// wrapfig cannot float a figure out of a list, a box, a table cell or a
+// multi-column text; an aligned image there is placed inline.
+
+#include "elements/families.h"
+
+#include "converter/CConv.h"
+#include "converter/numbers.h"
+#include "converter/strings.h"
+#include "fetching/fetch_process.h"
+#include "fetching/url.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sizes beyond these are cut down to them: far larger than any page, still
+// well within TeX's largest dimension.
+const double kMaxPixels = 10000;
+const double kMaxFactor = 10;
+// Smaller factors would be written with an exponent, which TeX cannot read.
+const double kMinFactor = 0.001;
+
+// Open elements inside which a wrapped figure cannot be set: lists and
+// quotations (wrapfig defers the figure past their end), headings (the
+// wrapped lines are counted at the wrong size), boxes, macro arguments,
+// table cells and multi-column text.
+const char* const kNoWrapTags[] = {
+    "ul",  "ol",  "dir", "menu", "dl", "li", "lh", "dt", "dd", "blockquote", "q",
+    "h1",  "h2",  "h3",  "h4",   "h5", "h6", "sub", "sup", "marquee", "multicol",
+    "pre", "listing", "xmp", "plaintext", "table", "tr", "td", "th",
+    "button", "textarea", "select", "nobr", "u", "ins", "del", "strike", "s"};
+
+// Elements whose text is underlined or struck out word by word: an image
+// inside them is braced, which makes it one unit there.
+const char* const kWordByWordTags[] = {"u", "ins", "del", "strike", "s"};
+
+enum class Wrap { None, Left, Right };
+
+const char* const kTextWidth = "\\textwidth";
+const char* const kTextHeight = "\\textheight";
+
+// One side of an image as placed: pixels (written as big points) or a
+// factor of a text dimension.
+struct Extent {
+    double amount = 0;
+    const char* relativeTo = nullptr;  // "\\textwidth", "\\textheight", or null for pixels
+};
+
+struct Requested {
+    bool given = false;
+    bool percent = false;
+    double value = 0;
+};
+
+std::string textAttribute(const CConv& conv, const char* name, bool& present) {
+    Attribute attribute;
+    present = conv.getAttribute(name, attribute);
+    return present ? attribute.text() : "";
+}
+
+// A width or height attribute that is a positive number of pixels or a
+// positive percentage; anything else counts as absent.
+Requested requestedSize(const CConv& conv, const char* name) {
+    Attribute attribute;
+    Requested size;
+    if (!conv.getAttribute(name, attribute) || attribute.intValue() <= 0) return size;
+    const AttributeType type = attribute.type();
+    if (type != INT_TYPE && type != OFFSET_TYPE && type != PERCENT_TYPE) return size;
+    size.given = true;
+    size.percent = type == PERCENT_TYPE;
+    size.value = attribute.intValue();
+    return size;
+}
+
+Wrap wrapSide(const CConv& conv) {
+    bool present = false;
+    const std::string align = lowerCase(textAttribute(conv, "align", present));
+    if (align == "left") return Wrap::Left;
+    if (align == "right") return Wrap::Right;
+    return Wrap::None;
+}
+
+bool insideAnyOf(const CConv& conv, const auto& tags) {
+    for (const TagFrame& frame : conv.frames())
+        for (const char* tag : tags)
+            if (frame.tag == tag) return true;
+    return false;
+}
+
+Extent relative(double factor, const char* relativeTo) {
+    return {std::clamp(factor, kMinFactor, kMaxFactor), relativeTo};
+}
+
+// The side as requested, or in proportion to the other requested side,
+// or the image's own pixels.
+Extent placedSide(const Requested& side, const Requested& other, double pixels, double otherPixels,
+                  const char* relativeTo, const char* otherRelativeTo) {
+    const double ratio = pixels / otherPixels;
+    if (side.given && side.percent) return relative(side.value / 100, relativeTo);
+    if (side.given) return {std::min(side.value, kMaxPixels), nullptr};
+    if (other.given && other.percent) return relative(other.value / 100 * ratio, otherRelativeTo);
+    if (other.given) return {std::min(other.value * ratio, kMaxPixels), nullptr};
+    return {std::min(pixels, kMaxPixels), nullptr};
+}
+
+// Big points in a TeX dimension such as "8.5in" or "2cm"; NaN when the
+// text is not one.
+double bigPoints(const std::string& dimension) {
+    static const std::pair<const char*, double> kUnits[] = {
+        {"bp", 1}, {"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4},
+        {"pt", 72 / 72.27}, {"pc", 12 * 72 / 72.27}, {"dd", 1238.0 / 1157 * 72 / 72.27},
+        {"cc", 12 * 1238.0 / 1157 * 72 / 72.27}};
+    const std::string text = lowerCase(trimBlanks(dimension));
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    const std::string unit = trimBlanks(end);
+    for (const auto& [name, points] : kUnits)
+        if (unit == name && end != text.c_str()) return number * points;
+    return std::nan("");
+}
+
+// The text width or height of the page in big points, from the paper
+// settings; the default page's when they cannot be read.
+double textExtent(const std::string& paper, const std::string& margin, double fallback) {
+    const double extent = bigPoints(paper) - 2 * bigPoints(margin);
+    return extent > 0 ? extent : fallback;
+}
+
+// A figure text can flow beside: at most three quarters of the text width.
+// A wider one would push the lines beside it off the page.
+bool leavesRoomBeside(const CConv& conv, const Extent& width) {
+    const double textWidth = textExtent(conv.settings().paperWidth, conv.settings().hMargin, 7.5 * 72);
+    double points = width.amount;
+    if (width.relativeTo == kTextWidth) points *= textWidth;
+    if (width.relativeTo == kTextHeight) points *= textExtent(conv.settings().paperHeight, conv.settings().vMargin, 10 * 72);
+    return points <= 0.75 * textWidth;
+}
+
+// Pixels are written half a point short, never below half a point.
+std::string dimension(const Extent& extent) {
+    if (extent.relativeTo) return formatNumber(extent.amount) + extent.relativeTo;
+    return formatNumber(std::max(extent.amount - 0.5, 0.5)) + "bp";
+}
+
+// The width of the wrapped figure: that of the image, in inches for pixels.
+std::string wrapWidth(const Extent& width) {
+    if (width.relativeTo) return formatNumber(width.amount) + width.relativeTo;
+    return formatNumber(std::max(width.amount, 1.0) / 72) + "in";
+}
+
+void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
+    const bool braced = insideAnyOf(conv, kWordByWordTags);
+    const Requested width = requestedSize(conv, "width");
+    const Requested height = requestedSize(conv, "height");
+    const Extent placedWidth = placedSide(width, height, image.width, image.height, kTextWidth, kTextHeight);
+    const Extent placedHeight = placedSide(height, width, image.height, image.width, kTextHeight, kTextWidth);
+    if (!leavesRoomBeside(conv, placedWidth)) wrap = Wrap::None;
+    if (wrap != Wrap::None) {
+        conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
+        conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");
+        conv.write(wrapWidth(placedWidth));
+        conv.write("}\n");
+    }
+    if (braced) conv.write('{');
+    conv.write("\\includegraphics[clip,height=");
+    conv.write(dimension(placedHeight));
+    conv.write(" , width=");
+    conv.write(dimension(placedWidth));
+    conv.write("]{");
+    conv.write(image.epsFile);
+    conv.write(braced ? "}}" : "}");
+    if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
+}
+
+// The absolute URL of the src attribute against the page.
+std::string imageUrl(const CConv& conv, const std::string& src) {
+    const SplitUrl parts = split_url(trimBlanks(src));
+    return resolve_image_url(conv.page().basePrefix(), conv.page().baseDirectory(), parts.prefix, parts.directory, parts.file);
+}
+
+void placeImage(CConv& conv) {
+    conv.images().noteImageElement();
+    bool hasAlt = false;
+    const std::string alt = textAttribute(conv, "alt", hasAlt);
+    const std::string replacement = conv.settings().images ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
+    Wrap wrap = wrapSide(conv);
+    if (wrap != Wrap::None && insideAnyOf(conv, kNoWrapTags)) wrap = Wrap::None;
+    conv.close_links("", 1000);
+
+    bool hasSrc = false;
+    const std::string src = textAttribute(conv, "src", hasSrc);
+    if (!hasSrc || !conv.settings().images) {
+        conv._filter_text(replacement.data(), replacement.size());
+    } else {
+        const std::string url = imageUrl(conv, src);
+        ConvertedImage image;
+        switch (conv.images().get({url, display_url(url), conv.settings().tempDir}, image)) {
+        case ImageCache::Outcome::Converted:
+            writeImage(conv, image, wrap);
+            break;
+        case ImageCache::Outcome::Failed:
+            conv._filter_text(replacement.data(), replacement.size());
+            break;
+        case ImageCache::Outcome::NoTempFile:
+            conv._filter_text("[TMP FILE CREATION ERROR]");
+            break;
+        }
+    }
+    conv.flushText();
+    conv.popFrame();
+}
+
+// ***  Spacers  ***
+
+const int32_t kSpacerLimit = 10000;
+
+// Position letter of a block spacer's align value, compared exactly.
+char spacerPosition(const std::string& align) {
+    if (align == "top" || align == "texttop") return 't';
+    if (align == "baseline" || align == "bottom" || align == "absbottom") return 'b';
+    return 'c';
+}
+
+// Spacer sizes are kept within what TeX can hold.
+std::string inches(int32_t pixels) {
+    return formatNumber(std::clamp(pixels, -kSpacerLimit, kSpacerLimit) / 72.0) + "in";
+}
+
+void placeSpacer(CConv& conv) {
+    conv.renameAttribute("align", "@@@spcr_align");
+    Attribute type, width, height, align, size;
+    conv.getAttribute("type", type);
+    if (type.text() == "block" && conv.getAttribute("width", width) && conv.getAttribute("height", height) &&
+        conv.getAttribute("@@@spcr_align", align)) {
+        conv.write("\\parbox[");
+        conv.write(spacerPosition(align.text()));
+        conv.write("]{" + inches(width.intValue()) + "}{\\vbox spread " + inches(height.intValue()) +
+                   "{\\hbox spread " + inches(width.intValue()) + "{}}}");
+    } else if (type.text() == "vertical" && conv.getAttribute("size", size)) {
+        conv.write("\\vbox spread " + inches(size.intValue()) + "{}");
+    } else if (type.text() == "horizontal" && conv.getAttribute("size", size)) {
+        conv.write("\\hbox spread " + inches(size.intValue()) + "{}");
+    }
+    conv.popFrame();
+}
+
+const std::vector<ElementSpec> kImageElements = {
+    {.name = "img", .form = TagForm::Single, .open = placeImage, .startSkipsSpace = true},
+    {.name = "spacer", .form = TagForm::Single, .open = placeSpacer},
+};
+
+}  // namespace
+
+std::span<const ElementSpec> imageElements() {
+    return kImageElements;
+}
