@@ -1,0 +1,1 @@
+hlx_gtest(tables_grid_test tables_grid_test.cpp)
