@@ -52,6 +52,7 @@ void CConv::registerHandlers() {
     registerTextHandlers();
     registerListHandlers();
     registerFormHandlers();
+    registerTableHandlers();
 }
 
 // ***  Element stack  ***

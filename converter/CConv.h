@@ -12,6 +12,8 @@
 #include "fetching/SpiderTable.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
+#include "tables/TableState.h"
+#include "tables/dimension_file.h"
 
 #include <array>
 #include <cstdint>
@@ -212,6 +214,7 @@ public:
     std::string mDataDir;
     unsigned mEnumDepth = 0;
     std::vector<std::string> mDefListStack;
+    TableStateStack mTableStateStack;
     std::array<double, 10> mFontSizes{5, 7, 8, 9, 10, 12, 14.4, 17.28, 20.736, 24.8832};
     std::map<std::string, std::string> mFontFamilies;
     std::unordered_map<std::string, RgbColor> mColors;
@@ -228,7 +231,7 @@ public:
     std::string mLastFamily;
     double mLastSize = 0;
     bool mInlineTables = false;
-    std::ofstream mTableDimFile;
+    TableDimFile mTableDimFile;
     std::string mTableDimFileName;
     uint64_t mTableCounter = 0;
     StyleEntry mStyleRoot;
@@ -252,6 +255,7 @@ private:
     void registerTextHandlers();
     void registerListHandlers();
     void registerFormHandlers();
+    void registerTableHandlers();
     void pushBaseFrame();
     void reportLeftoverFrames() const;
     void closeLeftoverGroups(const std::string& barrier);

@@ -5,6 +5,7 @@
 #include "converter/CConv.h"
 #include "fetching/url.h"
 #include "markup/char_tables.h"
+#include "tables/translation.h"
 
 #include <iostream>
 
@@ -95,6 +96,7 @@ void CConv::endBody() {
         reportLeftoverFrames();
         closeLeftoverGroups("");
     }
+    closeLeftoverTables(*this);
     resetStack();
     mPreformatted = false;
     mEnumDepth = 0;

@@ -93,6 +93,11 @@ void abstractTable::removeCovering(uint64_t r, uint64_t c) {
     if (const GridCell* g = findCovering(r, c)) mCells.erase(mCells.begin() + (g - mCells.data()));
 }
 
+void abstractTable::clipToRows(uint64_t rows) {
+    for (GridCell& g : mCells)
+        if (g.row < rows) g.rowspan = std::min(g.rowspan, rows - g.row);
+}
+
 uint64_t abstractTable::rowCount() const {
     uint64_t rows = 0;
     for (const GridCell& g : mCells) rows = std::max(rows, g.row + 1);

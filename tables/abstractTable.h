@@ -45,6 +45,8 @@ public:
     uint64_t rowCount() const;
     uint64_t columnCount() const;
     bool empty() const { return mCells.empty(); }
+    // Cuts the cells' row spans at the given number of rows.
+    void clipToRows(uint64_t rows);
     const std::vector<GridCell>& cells() const { return mCells; }
 
     // Stacks the cells of column c over the n rows from s into the box of the

@@ -1,0 +1,195 @@
+// Tables ("table", "/table"): a table becomes a LaTeX box construction inside
+// a group of its own. The group sets the frame rule and separation of the
+// cell boxes, the width percentages are taken of (\hlxcolwidth) and, through
+// the table's size macro, the widths of its columns; those are known only at
+// the table's end and reach the document through the dimension file, or with
+// inline tables after the stored table body.
+
+#include "converter/CConv.h"
+#include "converter/check.h"
+#include "converter/strings.h"
+#include "tables/layout.h"
+#include "tables/letter_code.h"
+#include "tables/translation.h"
+
+#include <algorithm>
+
+namespace tables {
+namespace {
+
+const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
+    if (conv.AttributeStack.empty()) return nullptr;
+    const auto& attributes = conv.AttributeStack.back().attributes;
+    auto found = attributes.find(name);
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+// The frame rule and separation, from the nearest attributes that set them.
+void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {
+    double spacing = spacingValue(conv.nearestProperty("cellspacing"));
+    double padding = spacingValue(conv.nearestProperty("cellpadding"));
+    double border = borderValue(conv.nearestProperty("border"));
+    if (minwidth) *minwidth = (spacing + padding + border) * 2;
+    conv.write("\\setlength{\\fboxrule}{" + texReal(border) + "bp}\\setlength{\\fboxsep}{" +
+               texReal(spacing + padding) + "bp}");
+}
+
+// Tables outside lists and quotations, and tables in table cells, are
+// measured against \hlxmagicwidth; others against the list's line width.
+std::string referenceWidth(const CConv& conv) {
+    std::string enclosing =
+        findEnclosingTag(conv, {"table", "blockquote", "ul", "ol", "li", "lh", "dl", "dt", "dd"});
+    return enclosing.empty() || enclosing == "table" ? "hlxmagicwidth" : "linewidth";
+}
+
+// "left" or "right" when the table floats; empty otherwise.
+std::string floatSide(const CConv& conv) {
+    const Attribute* align = ownAttribute(conv, "@@@tab_align");
+    std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
+    return side == "left" || side == "right" ? side : "";
+}
+
+void beginFloat(CConv& conv, const std::string& side, const std::string& width, const TableWidth& size) {
+    conv.write("\\endtrivlist\n~\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
+    conv.write("~ \\begin{wrapfigure}{" + std::string(side == "right" ? "r" : "l") + "}{\\" + width +
+               " * \\real{" + texReal(size.floatPercent / 100) + "} + " + texReal(size.inches) + "in}\n");
+}
+
+void resetTableFont(CConv& conv) {
+    conv.setProperty("@@@font_name", STRING_TYPE, "ptm");
+    conv.setProperty("@@@font_size", DOUBLE_TYPE, "", 10);
+    conv.setProperty("@@@font_series", INT_TYPE, 0, "0");
+    conv.setProperty("@@@font_shape", INT_TYPE, 0, "0");
+}
+
+// The end of the table's group and the definition of its column widths.
+void writeTableEnd(CConv& conv, TableState& t) {
+    conv.write("}\n");
+    if (conv.mInlineTables) conv.write('{');
+    HLX_CHECK(t.column_ctr == (int)t.wlist.size(), "end_table");
+    if (conv.mInlineTables) {
+        writeColumnSizes(conv.out(), t.instance, t.wlist, true);
+        conv.write("\\hlxtable}}\n");
+    } else {
+        writeColumnSizes(conv.mTableDimFile, t.instance, t.wlist, false);
+    }
+    if (t.floating) conv.write("\\end{wrapfigure}\n");
+}
+
+}  // namespace
+
+std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names) {
+    const auto& stack = conv.AttributeStack;
+    for (auto frame = stack.rbegin() + (stack.empty() ? 0 : 1); frame != stack.rend(); ++frame)
+        if (std::find(names.begin(), names.end(), frame->tag) != names.end()) return frame->tag;
+    return "";
+}
+
+void openTable(CConv& conv) {
+    conv.flushText();
+    conv.close_links("", 1000);
+    if (!conv.mTables) {
+        conv.write("\\par\n");
+        return;
+    }
+    const std::string width = referenceWidth(conv);
+    conv.renameAttribute("align", "@@@tab_align");
+    resetTableFont(conv);
+    conv.setProperty("@@@table_dim_instance", INT_TYPE, static_cast<int32_t>(conv.mTableCounter), "");
+    conv.applyFormatting();
+    conv.write("\\par ");
+    TableStateStack& tables = conv.mTableStateStack;
+    tables.tags.push_back(TableTag::Table);
+    tables.push(conv.mTableCounter);
+    double minwidth = 0;
+    writeBoxParameters(conv, &minwidth);
+    conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
+    TableWidth size = tableWidth(ownAttribute(conv, "width"));
+    const std::string side = floatSide(conv);
+    if (!side.empty()) {
+        beginFloat(conv, side, width, size);
+        size.percent = size.floatPercent;
+        tables.top().floating = true;
+    }
+    conv.write("{\n\\setlength{\\hlxcolwidth}{\\" + width + " * \\real{" + texReal(size.percent / 100) + "} + " +
+               texReal(size.inches) + "in}\n");
+    if (conv.mInlineTables)
+        conv.write("\\renewcommand{\\hlxtable}{\n");
+    else
+        conv.write("\\hlxtblsz" + letter_code(conv.mTableCounter) + "\n");
+    conv.write("\\alloclen{tmplen}\n\\alloclen{tmplend}\n");
+    ++conv.mTableCounter;
+}
+
+void end_table(CConv& conv) {
+    conv.flushText();
+    if (!conv.mTables) {
+        conv.closeAllInline("table");
+        conv.removeFrame("table", "");
+        conv.write("\\par\n");
+        return;
+    }
+    closeCellAndRow(conv);
+    TableStateStack& tables = conv.mTableStateStack;
+    if (tables.empty() || !tables.topTagIs(TableTag::Table)) return;
+    flushHeldBand(conv);
+    writeTableEnd(conv, tables.top());
+    tables.tags.pop_back();
+    tables.pop();
+    conv.removeFrame("table", "");
+    conv.applyFormatting();
+    writeBoxParameters(conv);
+    if (findEnclosingTag(conv, {"table"}) != "table") conv.write("\\smallskip\n");
+}
+
+}  // namespace tables
+
+// ***  The end of a page  ***
+
+namespace {
+
+// Closes the innermost table's open elements down to and including the given
+// one; the frames stay for the page's clean-up.
+void closeDownTo(CConv& conv, TableTag level) {
+    using namespace tables;
+    TableStateStack& tables = conv.mTableStateStack;
+    auto isOpen = [&] { return std::find(tables.tags.begin(), tables.tags.end(), level) != tables.tags.end(); };
+    while (!tables.empty() && !tables.tags.empty() && isOpen()) {
+        TableTag top = tables.tags.back();
+        if (top == TableTag::DataCell || top == TableTag::HeaderCell) {
+            closeCell(conv, top, Closing::AtPageEnd);
+        } else if (top == TableTag::Row) {
+            closeRow(conv, Closing::AtPageEnd);
+        } else {
+            flushHeldBand(conv);
+            writeTableEnd(conv, tables.top());
+            tables.tags.pop_back();
+            tables.pop();
+        }
+        if (top == level) return;
+    }
+}
+
+}  // namespace
+
+void closeLeftoverTables(CConv& conv) {
+    conv.flushText();
+    while (!conv.mTableStateStack.empty()) closeDownTo(conv, TableTag::Table);
+    conv.mTableStateStack.tags.clear();
+}
+
+// ***  Registration  ***
+
+void CConv::registerTableHandlers() {
+    using namespace tables;
+    OpenTagHandlers["table"] = &openTable;
+    CloseTagHandlers["table"] = &end_table;
+    SingleTagHandlers["tr"] = &openRow;
+    SingleTagHandlers["/tr"] = &endRow;
+    SingleTagHandlers["td"] = [](CConv& c) { openCell(c, TableTag::DataCell); };
+    SingleTagHandlers["th"] = [](CConv& c) { openCell(c, TableTag::HeaderCell); };
+    mGroupClosers["table"] = [](CConv& c) { closeDownTo(c, TableTag::Table); };
+    mGroupClosers["tr"] = [](CConv& c) { closeDownTo(c, TableTag::Row); };
+    mGroupClosers["td"] = [](CConv& c) { closeDownTo(c, TableTag::DataCell); };
+    mGroupClosers["th"] = [](CConv& c) { closeDownTo(c, TableTag::HeaderCell); };
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The procedures that translate tables, rows and cells, shared by the
+// handlers in table.cpp, rows.cpp and cells.cpp. All of them work on the
+// converter's mTableStateStack: the innermost table's state and the stack
+// of open table elements.
+//
+// A cell ends when the next cell, the next row, "/tr" or the end of its table
+// arrives; a row ends at the next row, "/tr" or the end of its table. These
+// implied closes act only when the innermost open table element is theirs.
+//
+// At the end of a page, whatever a table left open (its cell, row, band and
+// group) is closed with the same output, but without touching the element
+// stack: the page's clean-up walks it meanwhile.
+
+#include "tables/TableState.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class CConv;
+
+namespace tables {
+
+// How a close is reached: by the markup, or at the end of the page.
+enum class Closing { ByMarkup, AtPageEnd };
+
+// The tag name of the nearest frame below the top frame whose name is one of
+// the names; empty when there is none.
+std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names);
+
+// Cells (cells.cpp).
+void openCell(CConv& conv, TableTag tag);
+void closeCell(CConv& conv, TableTag tag, Closing closing = Closing::ByMarkup);
+void _implied_td_close(CConv& conv);
+
+// Rows and bands (rows.cpp).
+void openRow(CConv& conv);
+void endRow(CConv& conv);
+void closeRow(CConv& conv, Closing closing = Closing::ByMarkup);
+// The cell close for "td", then for "th", then the row close.
+void closeCellAndRow(CConv& conv, Closing closing = Closing::ByMarkup);
+// Writes the rows the band still holds open with row spans that no later
+// row filled, at the end of the table.
+void flushHeldBand(CConv& conv);
+void allocateRows(CConv& conv, int first, int end);
+
+// Tables (table.cpp).
+void openTable(CConv& conv);
+void end_table(CConv& conv);
+
+}  // namespace tables
+
+// Closes every table still open at the end of a page.
+void closeLeftoverTables(CConv& conv);
