@@ -55,6 +55,10 @@ bool DescriptorBuffer::close() {
 
 // ***  The file  ***
 
+int createExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
 namespace {
 
 // Tries a few reserved names: a ".tex" file that already exists under one
@@ -79,7 +83,7 @@ bool TableDimFile::create(const std::string& directory, std::string& name) {
         if (reservation < 0) return false;
         ::close(reservation);  // the empty file stays and reserves the name
         std::string texName = reserved + ".tex";
-        int fd = ::open(texName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = createExclusive(texName);
         if (fd >= 0) {
             mBuffer.attach(fd);
             clear();

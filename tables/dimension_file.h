@@ -8,6 +8,11 @@
 #include <streambuf>
 #include <string>
 
+// Creates the file for writing, readable and writable by its owner only;
+// fails (returns -1) when anything exists under the name, a symbolic link
+// included.
+int createExclusive(const std::string& path);
+
 // Output to a file descriptor through a buffer; owns the descriptor.
 class DescriptorBuffer : public std::streambuf {
 public:

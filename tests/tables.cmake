@@ -1,1 +1,2 @@
 hlx_gtest(tables_grid_test tables_grid_test.cpp)
+hlx_gtest(tables_layout_test tables_layout_test.cpp)
