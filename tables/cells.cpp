@@ -41,13 +41,19 @@ void writeRaise(CConv& conv, const std::string& row) {
     conv.write("}{\\tmplen}}{}\n");
 }
 
+// The number of columns a table may have: at most kMaxColumns, and so few
+// that their frames (minwidth each) add up to a width TeX can hold.
+int maxColumns(int minwidth) {
+    return std::clamp(8000 / std::max(minwidth, 1), 1, kMaxColumns);
+}
+
 // The first column from cur_column on that no cell above still covers, and
 // the span that fits there without reaching into a covered column.
-int placeCell(TableState& t, int& colspan) {
+int placeCell(TableState& t, int& colspan, int columns) {
     int c = t.cur_column;
     while (at(t.column_rows, c) >= t.row_ctr) ++c;
-    c = std::min(c, kMaxColumns - 1);
-    colspan = std::min(colspan, kMaxColumns - c);
+    c = std::min(c, columns - 1);
+    colspan = std::min(colspan, columns - c);
     for (int i = 1; i < colspan; ++i) {
         if (at(t.column_rows, c + i) >= t.row_ctr) {
             colspan = i;
@@ -132,9 +138,10 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     int height = heightValue(ownAttribute(conv, "height"));
     at(t.mCellRowspans, t.cell_ctr) = rowspan;
     noteRows(conv, t, tag, rowspan, height);
-    int c = placeCell(t, colspan);
+    const int minimum = minwidth ? minwidth->intValue() : 0;
+    int c = placeCell(t, colspan, maxColumns(minimum));
     occupyColumns(t, c, colspan, rowspan);
-    requestCellWidth(t.wlist, c, colspan, ownAttribute(conv, "width"), minwidth ? minwidth->intValue() : 0);
+    requestCellWidth(t.wlist, c, colspan, ownAttribute(conv, "width"), minimum);
 
     const std::string x = letter_code(static_cast<uint64_t>(t.cell_ctr));
     const std::string row = letter_code(static_cast<uint64_t>(t.row_ctr - 1));
@@ -164,7 +171,10 @@ void openCell(CConv& conv, TableTag tag) {
     if (!conv.mTables || tables.tags.empty()) {
         if (!conv.AttributeStack.empty()) conv.AttributeStack.pop_back();
         if (!conv.mTables) conv.write("\\par\n");
-        if (header) conv.write("\\bfseries \\center ");
+        if (header) {
+            closeGroupsAbove(conv, "");
+            conv.write("\\bfseries \\center ");
+        }
         return;
     }
     TagFrame frame = std::move(conv.AttributeStack.back());
@@ -192,6 +202,7 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
     if (closing == Closing::ByMarkup) {
         conv.close_links(name, 1000);
         conv.closeAllInline(name);
+        closeGroupsAbove(conv, name);
     }
     TableState& t = tables.top();
     conv.write(t.cell_noimage ? "\\ \\end{minipage}}\n" : "\\end{minipage}}\n");

@@ -13,6 +13,9 @@ namespace {
 // Pixels and bp stay below this, so that every length the tables write, and
 // every sum of them TeX forms, keeps far from its largest dimension.
 constexpr double kMaxPixels = 10000;
+// A fixed row height: more than a page, and rows spanned together still
+// add up to a length TeX can hold.
+constexpr int kMaxHeight = 1000;
 constexpr double kMaxSeparation = 100;
 constexpr double kMaxBorder = 20;
 
@@ -33,7 +36,7 @@ int rowspanValue(const Attribute* rowspan) {
 
 int heightValue(const Attribute* height) {
     if (!height || height->intValue() < 1) return 0;
-    return std::min(height->intValue(), static_cast<int>(kMaxPixels));
+    return std::min(height->intValue(), kMaxHeight);
 }
 
 double spacingValue(const Attribute* spacing) {
@@ -108,6 +111,7 @@ void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<Si
             block << texReal((w.kind == 1 ? w.value : share) / 100) << "\\hlxcolwidth - " << pixelInches << "in ";
         block << "- 2\\fboxsep - 2\\fboxrule}\n";
     }
+    if (!wlist.empty()) block << "\\hlxfitcolumns\n";
     if (!inlineTables) block << "}\n";
     out << block.str();
 }

@@ -17,7 +17,7 @@
 
 inline constexpr int kMaxColspan = 1000;
 inline constexpr int kMaxRowspan = 65534;
-// Columns of one table; a cell that finds no column left starts a new row.
+// Columns of one table; a cell that finds no column left takes the last one.
 inline constexpr int kMaxColumns = 1000;
 // Band rows allocated ahead of the current row for a cell spanning rows.
 inline constexpr int kRowsAhead = 64;

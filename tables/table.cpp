@@ -42,8 +42,11 @@ std::string referenceWidth(const CConv& conv) {
     return enclosing.empty() || enclosing == "table" ? "hlxmagicwidth" : "linewidth";
 }
 
-// "left" or "right" when the table floats; empty otherwise.
+// "left" or "right" when the table floats; empty otherwise. A table inside
+// another table's cell stays in place: the cell is a box, where LaTeX
+// cannot wrap text around a figure.
 std::string floatSide(const CConv& conv) {
+    if (conv.mTableStateStack.size() > 1) return "";
     const Attribute* align = ownAttribute(conv, "@@@tab_align");
     std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
     return side == "left" || side == "right" ? side : "";
@@ -76,7 +79,38 @@ void writeTableEnd(CConv& conv, TableState& t) {
     if (t.floating) conv.write("\\end{wrapfigure}\n");
 }
 
+// Groups that hold their content in a box or a macro argument, where a
+// table cannot stand.
+const char* const kWrappingGroups[] = {"u",   "ins", "del",     "strike", "s",      "nobr",
+                                       "sub", "sup", "marquee", "button", "textarea"};
+
+bool isTableTag(const std::string& tag) {
+    return tag == "table" || tag == "tr" || tag == "td" || tag == "th";
+}
+
 }  // namespace
+
+void closeGroupsAbove(CConv& conv, const std::string& tag) {
+    auto& stack = conv.AttributeStack;
+    size_t bottom = 0;
+    if (!tag.empty()) {
+        auto frame = std::find_if(stack.rbegin(), stack.rend(), [&](const TagFrame& f) { return f.tag == tag; });
+        if (frame == stack.rend()) return;
+        bottom = static_cast<size_t>(stack.rend() - frame);
+    }
+    std::vector<size_t> closed;
+    for (size_t i = stack.size(); i-- > bottom;) {
+        const std::string& name = stack[i].tag;
+        if (isTableTag(name)) continue;
+        if (!tag.empty() || std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups)) {
+            auto closer = conv.mGroupClosers.find(name);
+            if (closer == conv.mGroupClosers.end()) continue;
+            closer->second(conv);
+            closed.push_back(i);
+        }
+    }
+    for (size_t i : closed) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
+}
 
 std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names) {
     const auto& stack = conv.AttributeStack;
@@ -92,6 +126,7 @@ void openTable(CConv& conv) {
         conv.write("\\par\n");
         return;
     }
+    closeGroupsAbove(conv, "");
     const std::string width = referenceWidth(conv);
     conv.renameAttribute("align", "@@@tab_align");
     resetTableFont(conv);
@@ -132,6 +167,7 @@ void end_table(CConv& conv) {
     closeCellAndRow(conv);
     TableStateStack& tables = conv.mTableStateStack;
     if (tables.empty() || !tables.topTagIs(TableTag::Table)) return;
+    closeGroupsAbove(conv, "table");
     flushHeldBand(conv);
     writeTableEnd(conv, tables.top());
     tables.tags.pop_back();

@@ -29,6 +29,13 @@ enum class Closing { ByMarkup, AtPageEnd };
 // the names; empty when there is none.
 std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names);
 
+// Ends the groups and environments that elements opened above the nearest
+// frame of the tag (a list left open in a cell, say) and removes their
+// frames, so that the table's own group closes around balanced text. With
+// an empty tag, only the groups a table cannot stand in (underlining, boxes,
+// sub- and superscripts, buttons) are ended, wherever they are open.
+void closeGroupsAbove(CConv& conv, const std::string& tag);
+
 // Cells (cells.cpp).
 void openCell(CConv& conv, TableTag tag);
 void closeCell(CConv& conv, TableTag tag, Closing closing = Closing::ByMarkup);
