@@ -94,8 +94,8 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
     auto& stack = conv.AttributeStack;
     size_t bottom = 0;
     if (!tag.empty()) {
-        auto frame = std::find_if(stack.rbegin(), stack.rend(), [&](const TagFrame& f) { return f.tag == tag; });
-        if (frame == stack.rend()) return;
+        auto frame = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return isTableTag(f.tag); });
+        if (frame == stack.rend() || frame->tag != tag) return;
         bottom = static_cast<size_t>(stack.rend() - frame);
     }
     std::vector<size_t> closed;

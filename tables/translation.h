@@ -30,8 +30,8 @@ enum class Closing { ByMarkup, AtPageEnd };
 std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names);
 
 // Ends the groups and environments that elements opened above the nearest
-// frame of the tag (a list left open in a cell, say) and removes their
-// frames, so that the table's own group closes around balanced text. With
+// frame of the tag (a list left open in a cell, say), when no other table
+// element's frame lies between, and removes their frames, so that the table's own group closes around balanced text. With
 // an empty tag, only the groups a table cannot stand in (underlining, boxes,
 // sub- and superscripts, buttons) are ended, wherever they are open.
 void closeGroupsAbove(CConv& conv, const std::string& tag);

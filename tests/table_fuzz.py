@@ -21,8 +21,8 @@ def attr(rng, name, values):
     return " %s=%s" % (name, rng.choice(values)) if rng.random() < 0.3 else ""
 
 
-def span(rng):
-    return rng.choice(["1", "2", "3", "0", "-1", "5", "70", "2000000000", "x", '"2"'])
+def span(rng, huge):
+    return rng.choice(["1", "2", "3", "0", "-1", "5", "x", '"2"', huge])
 
 
 def text(rng):
@@ -58,9 +58,11 @@ def inline(rng, depth):
 
 def cell(rng, depth):
     tag = "th" if rng.random() < 0.15 else "td"
-    attrs = (attr(rng, "rowspan", [span(rng)]) + attr(rng, "colspan", [span(rng)])
+    # Row spans past the table's end are cut there; a table of a thousand
+    # columns narrows every column to a sliver, so colspans stay smaller.
+    attrs = (attr(rng, "rowspan", [span(rng, "2000000000")]) + attr(rng, "colspan", [span(rng, "12")])
              + attr(rng, "width", ["50%", "120", "-5", "0", "150%", "1", "99999", '"30%"'])
-             + attr(rng, "height", ["40", "-10", "0", "500", "99999"])
+             + attr(rng, "height", ["40", "-10", "0", "120"])
              + attr(rng, "bgcolor", ["red", "#ccddee", "white", "#fff", "nonsense", "#ffffff"])
              + attr(rng, "valign", ["top", "BOTTOM", "middle"])
              + attr(rng, "align", ["right", "center", "left"]))

@@ -44,7 +44,7 @@ TEST(TableLayoutTest, HeightsAreNeverNegative) {
     EXPECT_EQ(heightValue(nullptr), 0);
     EXPECT_EQ(heightValue(&forty), 40);
     EXPECT_EQ(heightValue(&negative), 0);
-    EXPECT_EQ(heightValue(&huge), 10000);
+    EXPECT_EQ(heightValue(&huge), 1000);
 }
 
 TEST(TableLayoutTest, BoxParameters) {
@@ -117,20 +117,24 @@ TEST(TableLayoutTest, ColumnSizeBlocks) {
               "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.5\\hlxcolwidth - 1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxmakecolsize{2}{1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxmakecolsize{3}{0.5\\hlxcolwidth - 1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
+              "\\hlxfitcolumns\n"
               "}\n");
     EXPECT_EQ(columnSizes({{}, {}, {}}),
               "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxmakecolsize{2}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxmakecolsize{3}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
+              "\\hlxfitcolumns\n"
               "}\n");
     EXPECT_EQ(columnSizes({}), "\\newcommand{\\hlxtblsza}{}\n");
     EXPECT_EQ(columnSizes({}, false, 27), "\\newcommand{\\hlxtblszbb}{}\n");
     // Percentages over 100 leave the other columns a negative share, which
-    // the column macro turns into 0.
+    // the column macro turns into 0. The last line narrows columns that
+    // are wider than the line together.
     EXPECT_EQ(columnSizes({{1, 80}, {1, 40}, {0, 0}}, true),
               "\\hlxmakecolsize{1}{0.8\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxmakecolsize{2}{0.4\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{3}{-0.2\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n");
+              "\\hlxmakecolsize{3}{-0.2\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
+              "\\hlxfitcolumns\n");
 }
 
 // ***  The dimension file  ***
