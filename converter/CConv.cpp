@@ -113,9 +113,10 @@ void CConv::renameAttribute(const std::string& oldName, const std::string& newKe
     auto& attributes = AttributeStack.back().attributes;
     auto found = attributes.find(oldName);
     if (found == attributes.end()) return;
-    Attribute value = found->second;
-    attributes.erase(found);
-    attributes[newKey] = std::move(value);
+    auto node = attributes.extract(found);
+    node.key() = newKey;
+    attributes.erase(newKey);
+    attributes.insert(std::move(node));
 }
 
 void CConv::setProperty(const std::string& key, AttributeType at, const std::string& text) {

@@ -192,10 +192,16 @@ void abstractTable::rowRunMerge(std::string& out, uint64_t r, uint64_t c, uint64
 
 void abstractTable::writeFramingLines(std::string& out) const {
     for (const GridCell& g : mCells) {
-        std::string x = letter_code(static_cast<uint64_t>(g.cell));
-        out += "\\hlxcolrebox{\\box" + x + "}{";
+        const std::string x = letter_code(static_cast<uint64_t>(g.cell));
+        out += "\\hlxcolrebox{\\box";
+        out += x;
+        out += "}{";
         appendHeight(out, g);
-        out += "}{black}{\\ccbox" + x + "}{\\calign" + x + "}\n";
+        out += "}{black}{\\ccbox";
+        out += x;
+        out += "}{\\calign";
+        out += x;
+        out += "}\n";
     }
 }
 

@@ -47,6 +47,15 @@ int maxColumns(int minwidth) {
     return std::clamp(8000 / std::max(minwidth, 1), 1, kMaxColumns);
 }
 
+// The height and depth of the cell's box, added, into \tmplen.
+void writeMeasure(CConv& conv, const std::string& x) {
+    conv.write("\t\\settoheight{\\tmplen}{\\usebox\\box");
+    conv.write(x);
+    conv.write("}\n\t\\settodepth{\\tmplend}{\\usebox\\box");
+    conv.write(x);
+    conv.write("}\n\t\\addtolength{\\tmplen}{\\tmplend}\n");
+}
+
 // The first column from cur_column on that no cell above still covers, and
 // the span that fits there without reaching into a covered column.
 int placeCell(TableState& t, int& colspan, int columns) {
@@ -82,13 +91,24 @@ void writeBackground(CConv& conv, const std::string& x) {
         bool white = word == "ffffff" || word == "white" || word == "#ffffff";
         if (!white || conv.mWhiteColorTables) spec = conv.colorSpec(color->text());
     }
-    if (spec.rfind("[rgb]{", 0) == 0) {
-        conv.write("\\definecolor{cbox" + x + "}{rgb}" + spec.substr(5) + "\n");
-        conv.write("\\alloccom{ccbox" + x + "}{cbox" + x + "}\n");
-    } else if (!spec.empty()) {
-        conv.write("\\alloccom{ccbox" + x + "}" + spec + "\n");
+    const bool rgb = spec.rfind("[rgb]{", 0) == 0;
+    if (rgb) {
+        conv.write("\\definecolor{cbox");
+        conv.write(x);
+        conv.write("}{rgb}");
+        conv.write(std::string_view(spec).substr(5));
+        conv.write('\n');
+    }
+    conv.write("\\alloccom{ccbox");
+    conv.write(x);
+    if (rgb) {
+        conv.write("}{cbox");
+        conv.write(x);
+        conv.write("}\n");
     } else {
-        conv.write("\\alloccom{ccbox" + x + "}{0}\n");
+        conv.write('}');
+        conv.write(spec.empty() ? "{0}" : std::string_view(spec));
+        conv.write('\n');
     }
 }
 
@@ -96,7 +116,11 @@ void writeVerticalAlignment(CConv& conv, const std::string& x) {
     const Attribute* valign = ownAttribute(conv, "valign");
     std::string word = valign ? lowerCase(trimBlanks(valign->text())) : "";
     const char* letter = word == "top" ? "t" : word == "bottom" ? "b" : "c";
-    conv.write("\\alloccom{calign" + x + "}{" + letter + "}\n");
+    conv.write("\\alloccom{calign");
+    conv.write(x);
+    conv.write("}{");
+    conv.write(letter);
+    conv.write("}\n");
 }
 
 // The width of the columns c + 1 to c + colspan, with the frame space of the
@@ -154,7 +178,11 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     }
     t.grid.add(static_cast<uint64_t>(t.row_ctr - 1), static_cast<uint64_t>(c), static_cast<uint64_t>(rowspan),
                static_cast<uint64_t>(colspan), t.cell_ctr);
-    conv.write("\\allocbox{box" + x + "}\\sbox{\\box" + x + "}{\\begin{minipage}[c]{");
+    conv.write("\\allocbox{box");
+    conv.write(x);
+    conv.write("}\\sbox{\\box");
+    conv.write(x);
+    conv.write("}{\\begin{minipage}[c]{");
     writeWidth(conv, c, colspan);
     conv.write("}\\setlength{\\hlxcolwidth}{");
     writeWidth(conv, c, colspan);
@@ -201,18 +229,16 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
     const std::string name = tagName(tag);
     if (closing == Closing::ByMarkup) {
         conv.close_links(name, 1000);
-        conv.closeAllInline(name);
-        closeGroupsAbove(conv, name);
+        closeElementsAbove(conv, name);
     }
     TableState& t = tables.top();
     conv.write(t.cell_noimage ? "\\ \\end{minipage}}\n" : "\\end{minipage}}\n");
     HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "_implied_td_close");
     const int span = t.mCellRowspans[static_cast<size_t>(t.cell_ctr)];
-    const std::string x = letter_code(static_cast<uint64_t>(t.cell_ctr));
-    conv.write("\t\\settoheight{\\tmplen}{\\usebox\\box" + x + "}\n");
-    conv.write("\t\\settodepth{\\tmplend}{\\usebox\\box" + x + "}\n");
-    conv.write("\t\\addtolength{\\tmplen}{\\tmplend}\n");
-    conv.write("\t\\setlength{\\tmplen}{\\tmplen / " + std::to_string(span) + "}\n");
+    writeMeasure(conv, letter_code(static_cast<uint64_t>(t.cell_ctr)));
+    conv.write("\t\\setlength{\\tmplen}{\\tmplen / ");
+    conv.write(std::to_string(span));
+    conv.write("}\n");
     if (tag == TableTag::DataCell) {
         if (span == 1) writeRaise(conv, letter_code(static_cast<uint64_t>(t.row_ctr - 1)));
     } else {

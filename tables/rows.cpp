@@ -122,7 +122,7 @@ void closeRow(CConv& conv, Closing closing) {
     conv.flushText();
     TableStateStack& tables = conv.mTableStateStack;
     if (tables.empty() || !tables.topTagIs(TableTag::Row)) return;
-    if (closing == Closing::ByMarkup) conv.closeAllInline("tr");
+    if (closing == Closing::ByMarkup) closeElementsAbove(conv, "tr");
     TableState& t = tables.top();
     if (static_cast<int>(t.column_rows.size()) < t.column_ctr) t.column_rows.resize(static_cast<size_t>(t.column_ctr), 1);
     t.cur_column = 0;

@@ -112,6 +112,12 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
     for (size_t i : closed) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+void closeElementsAbove(CConv& conv, const std::string& tag) {
+    if (conv.AttributeStack.empty() || conv.AttributeStack.back().tag == tag) return;
+    conv.closeAllInline(tag);
+    closeGroupsAbove(conv, tag);
+}
+
 std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names) {
     const auto& stack = conv.AttributeStack;
     for (auto frame = stack.rbegin() + (stack.empty() ? 0 : 1); frame != stack.rend(); ++frame)

@@ -35,6 +35,9 @@ std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::strin
 // an empty tag, only the groups a table cannot stand in (underlining, boxes,
 // sub- and superscripts, buttons) are ended, wherever they are open.
 void closeGroupsAbove(CConv& conv, const std::string& tag);
+// closeAllInline with the tag as stopper, and closeGroupsAbove, when any
+// frame lies above the tag's frame (mostly none does).
+void closeElementsAbove(CConv& conv, const std::string& tag);
 
 // Cells (cells.cpp).
 void openCell(CConv& conv, TableTag tag);
