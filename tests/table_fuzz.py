@@ -51,9 +51,11 @@ def inline(rng, depth):
         return "<div align=right>%s</div>" % text(rng)
     if pick < 0.87:
         return "<pre>%s\n%s</pre>" % (text(rng), text(rng))
-    if pick < 0.95 and depth < 3:
+    # Two levels of nesting at most: deeper, the random cells in narrowed
+    # columns grow taller than the largest box TeX can hold.
+    if pick < 0.95 and depth < 2:
         return table(rng, depth + 1)
-    return "<blockquote>%s</blockquote>" % text(rng)
+    return "<i>%s</i>" % text(rng)
 
 
 def cell(rng, depth):
@@ -85,7 +87,7 @@ def table(rng, depth=0):
              + attr(rng, "cellspacing", ["0", "2", "300"])
              + attr(rng, "align", ["left", "right", "center"])
              + attr(rng, "bgcolor", ["#ffffcc", "white"]))
-    rows = "".join(row(rng, depth) for _ in range(rng.randint(0, 6)))
+    rows = "".join(row(rng, depth) for _ in range(rng.randint(0, 6 if depth == 0 else 3)))
     if rng.random() < 0.1:
         rows = text(rng) + rows  # text before the first row
     end = "</table>" if rng.random() < 0.85 else ""
