@@ -21,24 +21,10 @@ const char* tagName(TableTag tag) {
     return tag == TableTag::HeaderCell ? "th" : "td";
 }
 
-const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
-    const auto& attributes = conv.AttributeStack.back().attributes;
-    auto found = attributes.find(name);
-    return found == attributes.end() ? nullptr : &found->second;
-}
-
 template <typename T>
 T& at(std::vector<T>& list, int index) {
     if (static_cast<int>(list.size()) <= index) list.resize(static_cast<size_t>(index) + 1);
     return list[static_cast<size_t>(index)];
-}
-
-void writeRaise(CConv& conv, const std::string& row) {
-    conv.write("\t\\ifthenelse{\\tmplen > \\rowheight");
-    conv.write(row);
-    conv.write("}{\\setlength{\\rowheight");
-    conv.write(row);
-    conv.write("}{\\tmplen}}{}\n");
 }
 
 // The number of columns a table may have: at most kMaxColumns, and so few

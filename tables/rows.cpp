@@ -14,7 +14,6 @@
 #include <algorithm>
 
 namespace tables {
-namespace {
 
 void writeRaise(CConv& conv, const std::string& row) {
     conv.write("\t\\ifthenelse{\\tmplen > \\rowheight");
@@ -23,6 +22,8 @@ void writeRaise(CConv& conv, const std::string& row) {
     conv.write(row);
     conv.write("}{\\tmplen}}{}\n");
 }
+
+namespace {
 
 // The part of a spanning cell's height that its fixed-height rows do not
 // absorb is spread evenly over its other rows.

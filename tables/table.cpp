@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace tables {
-namespace {
 
 const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
     if (conv.AttributeStack.empty()) return nullptr;
@@ -23,6 +22,8 @@ const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
     auto found = attributes.find(name);
     return found == attributes.end() ? nullptr : &found->second;
 }
+
+namespace {
 
 // The frame rule and separation, from the nearest attributes that set them.
 void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {

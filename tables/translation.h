@@ -12,6 +12,7 @@
 // group) is closed with the same output, but without touching the element
 // stack: the page's clean-up walks it meanwhile.
 
+#include "styles/Attribute.h"
 #include "tables/TableState.h"
 
 #include <initializer_list>
@@ -38,6 +39,11 @@ void closeGroupsAbove(CConv& conv, const std::string& tag);
 // closeAllInline with the tag as stopper, and closeGroupsAbove, when any
 // frame lies above the tag's frame (mostly none does).
 void closeElementsAbove(CConv& conv, const std::string& tag);
+
+// The attribute of the top frame (the element's own), or null.
+const Attribute* ownAttribute(const CConv& conv, const std::string& name);
+// The indented line that raises the row's height to \tmplen.
+void writeRaise(CConv& conv, const std::string& row);
 
 // Cells (cells.cpp).
 void openCell(CConv& conv, TableTag tag);
