@@ -60,6 +60,8 @@ public:
 
     // The open table elements, innermost last.
     std::vector<TableTag> tags;
+    // A floating table has ended on the page and no table followed it.
+    bool floatAwaiting = false;
     bool topTagIs(TableTag tag) const { return !tags.empty() && tags.back() == tag; }
 
 private:

@@ -43,11 +43,11 @@ std::string referenceWidth(const CConv& conv) {
     return enclosing.empty() || enclosing == "table" ? "hlxmagicwidth" : "linewidth";
 }
 
-// "left" or "right" when the table floats; empty otherwise. A table inside
-// another table's cell stays in place: the cell is a box, where LaTeX
-// cannot wrap text around a figure.
+// "left" or "right" when the table, not yet pushed, floats; empty
+// otherwise. A table inside another table's cell stays in place: the cell
+// is a box, where LaTeX cannot wrap text around a figure.
 std::string floatSide(const CConv& conv) {
-    if (conv.mTableStateStack.size() > 1) return "";
+    if (!conv.mTableStateStack.empty()) return "";
     const Attribute* align = ownAttribute(conv, "@@@tab_align");
     std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
     return side == "left" || side == "right" ? side : "";
@@ -138,16 +138,21 @@ void openTable(CConv& conv) {
     conv.renameAttribute("align", "@@@tab_align");
     resetTableFont(conv);
     conv.setProperty("@@@table_dim_instance", INT_TYPE, static_cast<int32_t>(conv.mTableCounter), "");
+    const std::string side = floatSide(conv);
+    TableStateStack& tables = conv.mTableStateStack;
+    // A table goes below a floating table that text may still flow beside:
+    // its bands would run into the figure, and a list after them would
+    // start while the text is still being wrapped.
+    if (tables.empty() && tables.floatAwaiting) conv.write("\\fillwrapfig ");
+    if (tables.empty()) tables.floatAwaiting = false;
     conv.applyFormatting();
     conv.write("\\par ");
-    TableStateStack& tables = conv.mTableStateStack;
     tables.tags.push_back(TableTag::Table);
     tables.push(conv.mTableCounter);
     double minwidth = 0;
     writeBoxParameters(conv, &minwidth);
     conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
     TableWidth size = tableWidth(ownAttribute(conv, "width"));
-    const std::string side = floatSide(conv);
     if (!side.empty()) {
         beginFloat(conv, side, width, size);
         size.percent = size.floatPercent;
@@ -177,6 +182,7 @@ void end_table(CConv& conv) {
     closeGroupsAbove(conv, "table");
     flushHeldBand(conv);
     writeTableEnd(conv, tables.top());
+    tables.floatAwaiting = tables.top().floating;
     tables.tags.pop_back();
     tables.pop();
     conv.removeFrame("table", "");
@@ -219,6 +225,7 @@ void closeLeftoverTables(CConv& conv) {
     conv.flushText();
     while (!conv.mTableStateStack.empty()) closeDownTo(conv, TableTag::Table);
     conv.mTableStateStack.tags.clear();
+    conv.mTableStateStack.floatAwaiting = false;
 }
 
 // ***  Registration  ***

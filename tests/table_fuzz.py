@@ -55,7 +55,7 @@ def inline(rng, depth):
     # columns grow taller than the largest box TeX can hold.
     if pick < 0.95 and depth < 2:
         return table(rng, depth + 1)
-    return "<i>%s</i>" % text(rng)
+    return "<blockquote>%s</blockquote>" % text(rng)
 
 
 def cell(rng, depth):
