@@ -6,6 +6,7 @@
 #include "tables/abstractTable.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A width request in wlist (kind 0 none, 1 percent of the table's width,
@@ -45,6 +46,13 @@ struct TableState {
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };
 
+// The colour specification last worked out for a cell's colour text.
+struct BackgroundCache {
+    std::string color;
+    bool whiteTables = true;
+    std::string spec;
+};
+
 class TableStateStack {
 public:
     bool empty() const { return mStates.empty(); }
@@ -62,6 +70,7 @@ public:
     std::vector<TableTag> tags;
     // A floating table has ended on the page and no table followed it.
     bool floatAwaiting = false;
+    BackgroundCache lastBackground;
     bool topTagIs(TableTag tag) const { return !tags.empty() && tags.back() == tag; }
 
 private:

@@ -17,6 +17,8 @@
 namespace tables {
 namespace {
 
+const std::string kMinwidthKey = "@@@tab_minwidth";
+
 const char* tagName(TableTag tag) {
     return tag == TableTag::HeaderCell ? "th" : "td";
 }
@@ -70,13 +72,25 @@ void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
 
 // The cell's colour: the nearest "bgcolor", so that a row's or a table's
 // colour applies to its cells. White counts only with white colour tables.
-void writeBackground(CConv& conv, const std::string& x) {
-    std::string spec;
-    if (const Attribute* color = conv.nearestProperty("bgcolor")) {
+// "[rgb]{r,g,b}", "{name}" or empty.
+const std::string& backgroundSpec(CConv& conv) {
+    static const std::string kKey = "bgcolor", kNone;
+    const Attribute* color = conv.nearestProperty(kKey);
+    if (!color) return kNone;
+    // The cells of a table mostly share their colours: the last one is kept.
+    BackgroundCache& last = conv.mTableStateStack.lastBackground;
+    if (color->text() != last.color || conv.mWhiteColorTables != last.whiteTables || last.spec.empty()) {
         std::string word = lowerCase(trimBlanks(color->text()));
         bool white = word == "ffffff" || word == "white" || word == "#ffffff";
-        if (!white || conv.mWhiteColorTables) spec = conv.colorSpec(color->text());
+        last.color = color->text();
+        last.whiteTables = conv.mWhiteColorTables;
+        last.spec = !white || conv.mWhiteColorTables ? conv.colorSpec(color->text()) : "";
     }
+    return last.spec;
+}
+
+void writeBackground(CConv& conv, const std::string& x) {
+    const std::string& spec = backgroundSpec(conv);
     const bool rgb = spec.rfind("[rgb]{", 0) == 0;
     if (rgb) {
         conv.write("\\definecolor{cbox");
@@ -141,7 +155,7 @@ void noteRows(CConv& conv, TableState& t, TableTag tag, int rowspan, int height)
 }
 
 void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
-    const Attribute* minwidth = conv.nearestProperty("@@@tab_minwidth");
+    const Attribute* minwidth = conv.nearestProperty(kMinwidthKey);
     t.cell_noimage = true;
     int rowspan = rowspanValue(ownAttribute(conv, "rowspan"));
     int colspan = colspanValue(ownAttribute(conv, "colspan"));
