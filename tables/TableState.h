@@ -42,6 +42,7 @@ struct TableState {
     bool cell_noimage = true;  // the open cell has no image yet
     uint64_t instance = 0;     // names the table's size macro
     bool floating = false;     // set in a wrapped figure
+    int minwidth = 0;          // the smallest pixel width a cell may ask for
 };
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };

@@ -17,8 +17,6 @@
 namespace tables {
 namespace {
 
-const std::string kMinwidthKey = "@@@tab_minwidth";
-
 const char* tagName(TableTag tag) {
     return tag == TableTag::HeaderCell ? "th" : "td";
 }
@@ -155,14 +153,14 @@ void noteRows(CConv& conv, TableState& t, TableTag tag, int rowspan, int height)
 }
 
 void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
-    const Attribute* minwidth = conv.nearestProperty(kMinwidthKey);
+
     t.cell_noimage = true;
     int rowspan = rowspanValue(ownAttribute(conv, "rowspan"));
     int colspan = colspanValue(ownAttribute(conv, "colspan"));
     int height = heightValue(ownAttribute(conv, "height"));
     at(t.mCellRowspans, t.cell_ctr) = rowspan;
     noteRows(conv, t, tag, rowspan, height);
-    const int minimum = minwidth ? minwidth->intValue() : 0;
+    const int minimum = t.minwidth;
     int c = placeCell(t, colspan, maxColumns(minimum));
     occupyColumns(t, c, colspan, rowspan);
     requestCellWidth(t.wlist, c, colspan, ownAttribute(conv, "width"), minimum);

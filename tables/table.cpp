@@ -152,6 +152,7 @@ void openTable(CConv& conv) {
     double minwidth = 0;
     writeBoxParameters(conv, &minwidth);
     conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
+    tables.top().minwidth = static_cast<int>(minwidth);
     TableWidth size = tableWidth(ownAttribute(conv, "width"));
     if (!side.empty()) {
         beginFloat(conv, side, width, size);
