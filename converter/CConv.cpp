@@ -14,8 +14,12 @@ CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(
     registerElements(formElements());
     registerElements(linkElements());
     registerElements(imageElements());
+    registerElements(tableElements());
     registerElements(unprintedElements());
     if (mSettings.outline) mOutline.enable();
+    // A table cell keeps the space before its end even when it holds an
+    // image: a cell whose last line is an alignment declaration cannot end
+    // without it, so img elements do not tell the table about themselves.
     mImageCache.setFetcher([allow = mSettings.allowFileFetch](const std::string& file, const std::string& url) {
         return run_image_fetch(file, confine_fetch_address(url, allow));
     });
@@ -54,6 +58,13 @@ void CConv::registerElement(const ElementSpec& spec) {
         mInlineTags.push_back(name);
     }
     if (spec.closeGroup) mGroupClosers[name] = spec.closeGroup;
+}
+
+bool CConv::closeGroupOf(const std::string& tag) {
+    auto closer = mGroupClosers.find(tag);
+    if (!closer) return false;
+    closer->second(*this);
+    return true;
 }
 
 Handler writes(const char* markup) {
@@ -118,9 +129,10 @@ void CConv::renameAttribute(const std::string& oldName, const std::string& newKe
     auto& attributes = AttributeStack.back().attributes;
     auto found = attributes.find(oldName);
     if (found == attributes.end()) return;
-    Attribute value = found->second;
-    attributes.erase(found);
-    attributes[newKey] = std::move(value);
+    auto node = attributes.extract(found);
+    node.key() = newKey;
+    attributes.erase(newKey);
+    attributes.insert(std::move(node));
 }
 
 void CConv::setProperty(const std::string& key, AttributeType at, const std::string& text) {

@@ -27,6 +27,10 @@
 #include "images/ImageCache.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
+#include "tables/TableState.h"
+#include "tables/dimension_file.h"
+#include "tables/TableState.h"
+#include "tables/dimension_file.h"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +62,9 @@ public:
     FormattingState& format() { return mFormat; }
     Outline& outline() { return mOutline; }
     ImageCache& images() { return mImageCache; }
+    TableStateStack& tableStates() { return mTableStateStack; }
+    const TableStateStack& tableStates() const { return mTableStateStack; }
+    TableDimFile& tableDimFile() { return mTableDimFile; }
     const ColorTable& colors() const { return mColors; }
     StyleEntry& styleRoot() { return mStyleRoot; }
     const StyleEntry& styleRoot() const { return mStyleRoot; }
@@ -86,6 +93,12 @@ public:
 
     // The open elements, bottom (the base frame) first.
     const std::vector<TagFrame>& frames() const { return AttributeStack; }
+    // The stack itself, for the table code, which moves the frames of rows
+    // and cells and closes groups below the top.
+    std::vector<TagFrame>& frameStack() { return AttributeStack; }
+    // Writes the closing text of the group the element opened, if it has
+    // one; false when it has none.
+    bool closeGroupOf(const std::string& tag);
     // Tag names of the open elements, top first (for reports and tests).
     std::vector<std::string> openTags() const;
     void popFrame();
@@ -128,6 +141,8 @@ public:
     bool emitAlign();
     bool emitAlignDefault(const std::string& word, bool force);
     bool applyFormatting();
+    // The nearest alignment is in force again (a table cell's group closed).
+    void noteAlignment();
     // The font size ladder, positions 0 to 9, in points.
     static double fontSize(int position);
     int sizePosition() const;
@@ -225,6 +240,7 @@ private:
     ImageCache mImageCache;
 
 
-    std::ofstream mTableDimFile;
+    TableStateStack mTableStateStack;
+    TableDimFile mTableDimFile;
     std::string mTableDimFileName;
 };

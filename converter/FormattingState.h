@@ -22,6 +22,9 @@ public:
     // Inside a list awaiting its first item it needs an item first.
     bool writeAlign(std::string_view name, bool force);
     void writeSize(double points);
+    // Records an alignment that the closing of a group has brought back in
+    // force without writing it.
+    void noteAlign(std::string_view name) { mLastAlign.assign(name); }
 
     // The values last written of the declarations a TeX group undoes when
     // it closes.

@@ -25,6 +25,8 @@ public:
         mOut.rdbuf()->sputn(markup.data(), static_cast<std::streamsize>(markup.size()));
     }
     void write(char c) { mOut.rdbuf()->sputc(c); }
+    // The stream beneath, for code that formats a whole block at once.
+    std::ostream& stream() { return mOut; }
     void writeInteger(long long value);
     // Reals in the default stream format: "0.66", "4.16667", "3".
     void writeNumber(double value);

@@ -5,6 +5,7 @@
 #include "converter/CConv.h"
 #include "fetching/url.h"
 #include "converter/diagnostics.h"
+#include "tables/translation.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void CConv::endBody() {
         reportLeftoverFrames();
         closeLeftoverGroups("");
     }
+    closeLeftoverTables(*this);
     resetStack();
     mPreformatted = false;
     mLists.resetDepth();

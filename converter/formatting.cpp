@@ -83,6 +83,10 @@ bool CConv::emitAlignDefault(const std::string& word, bool force) {
     return emitAlignDefault(nearestProperty(kAlignKey), word, force);
 }
 
+void CConv::noteAlignment() {
+    if (const Attribute* align = nearestProperty(kAlignKey)) mFormat.noteAlign(alignKeyword(align->text()));
+}
+
 // All six properties in one walk down the stack.
 bool CConv::applyFormatting() {
     const Attribute* found[6] = {};

@@ -11,4 +11,5 @@ std::span<const ElementSpec> listElements();
 std::span<const ElementSpec> formElements();
 std::span<const ElementSpec> linkElements();
 std::span<const ElementSpec> imageElements();
+std::span<const ElementSpec> tableElements();
 std::span<const ElementSpec> unprintedElements();

@@ -172,6 +172,8 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
     const Extent placedHeight = placedSide(height, width, image.height, image.width, kTextHeight, kTextWidth);
     if (!leavesRoomBeside(conv, placedWidth)) wrap = Wrap::None;
     if (wrap != Wrap::None) {
+        // A table that follows must wait until the text beside the figure is done.
+        conv.tableStates().floatAwaiting = true;
         conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
         conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");
         conv.write(wrapWidth(placedWidth));
@@ -194,8 +196,12 @@ std::string imageUrl(const CConv& conv, const std::string& src) {
     return resolve_image_url(conv.page().basePrefix(), conv.page().baseDirectory(), parts.prefix, parts.directory, parts.file);
 }
 
+// With images on, an img always writes something (the image or its
+// bracketed replacement), and the table cell it stands in learns that it
+// is not empty; with -noimages it writes nothing, and an empty cell still
+// needs the space that keeps its box from being void.
 void placeImage(CConv& conv) {
-    conv.images().noteImageElement();
+    if (conv.settings().images) conv.images().noteImageElement();
     bool hasAlt = false;
     const std::string alt = textAttribute(conv, "alt", hasAlt);
     const std::string replacement = conv.settings().images ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";

@@ -35,12 +35,19 @@ bool isOneOf(const std::string& tag, const auto& names) {
     return std::find(std::begin(names), std::end(names), tag) != std::end(names);
 }
 
+// Table elements: a list outside a table is out of reach of the markup
+// inside it, whose text is set in boxes of its own.
+const char* const kTableTags[] = {"table", "tr", "td", "th"};
+
 // Tag of the nearest open element among the names, looking from the frame
-// `skip` frames below the top; empty when none is open.
+// `skip` frames below the top up to the nearest table element; empty when
+// none is open.
 std::string nearestOpen(const CConv& conv, const auto& names, size_t skip = 0) {
     const auto& stack = conv.frames();
-    for (auto frame = stack.rbegin() + std::min(skip, stack.size()); frame != stack.rend(); ++frame)
+    for (auto frame = stack.rbegin() + std::min(skip, stack.size()); frame != stack.rend(); ++frame) {
         if (isOneOf(frame->tag, names)) return frame->tag;
+        if (isOneOf(frame->tag, kTableTags)) break;
+    }
     return "";
 }
 

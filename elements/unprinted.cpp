@@ -34,13 +34,6 @@ const std::vector<ElementSpec> kUnprintedElements = {
     singlePair("tbody"),
     singlePair("tfoot"),
     singlePair("thead"),
-    {.name = "table", .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
-    {.name = "tr", .form = SinglePair, .startEndsParagraph = true, .startSkipsSpace = true,
-     .endSkipsSpace = true},
-    {.name = "td", .form = SinglePair, .startEndsParagraph = true, .endEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true},
-    {.name = "th", .form = SinglePair, .startEndsParagraph = true, .startSkipsSpace = true,
-     .endSkipsSpace = true},
 };
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(CacheFixture, NoTemporaryFileMeansNoFetchAndNoMessage) {
 
 // ***  The img handler  ***
 
-TEST(ImageHandlerTest, ClosesOpenLinksAndTellsTheTablesEvenWithoutImages) {
+TEST(ImageHandlerTest, ClosesOpenLinksAndLeavesTheTableCellEmptyWithoutImages) {
     std::ostringstream out;
     RunSettings settings;
     settings.images = false;
@@ -166,6 +166,6 @@ TEST(ImageHandlerTest, ClosesOpenLinksAndTellsTheTablesEvenWithoutImages) {
     conv.addAttribute(Attribute("src", STRING_TYPE, "a.gif"));
     conv.dispatchSingle("img");
     EXPECT_EQ(out.str(), "}");
-    EXPECT_EQ(noted, 1);
+    EXPECT_EQ(noted, 0);
     EXPECT_EQ(conv.openTags(), std::vector<std::string>{""});
 }

@@ -1,0 +1,81 @@
+#pragma once
+// The state of the open tables: one TableState per open table, innermost on
+// top, and the stack of open table elements ("table", "tr", "td", "th") that
+// decides which implied closes apply.
+
+#include "tables/abstractTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A width request in wlist (kind 0 none, 1 percent of the table's width,
+// 2 pixels at 72 to the inch) or a fixed height in hlist (kind 1, in bp).
+struct SizeSpec {
+    int kind = 0;
+    double value = 0;
+};
+
+// The height requested by a cell that spans the band rows first_row to
+// last_row.
+struct SpanHeight {
+    int first_row = 0;
+    int last_row = 0;
+    int cell = 0;
+    double min_height = 0;
+};
+
+struct TableState {
+    int cur_column = 0;     // next column a cell of the current row may take
+    int column_ctr = 0;     // columns of the table so far
+    int row_ctr = 0;        // rows opened in the current band
+    int rowheight_ctr = 0;  // band rows whose \rowheight length is allocated
+    int cell_ctr = 0;       // cells closed in the band: the open cell's index
+    std::vector<SizeSpec> wlist;  // one per column
+    std::vector<SizeSpec> hlist;  // one per allocated band row
+    std::vector<SpanHeight> span_heights;
+    // Per column: the last band row (counted from 1) a cell placed in the
+    // column covers.
+    std::vector<int> column_rows;
+    std::vector<int> mCellRowspans;  // per cell of the band
+    abstractTable grid;
+    bool cell_noimage = true;  // the open cell has no image yet
+    uint64_t instance = 0;     // names the table's size macro
+    bool floating = false;     // set in a wrapped figure
+    int minwidth = 0;          // the smallest pixel width a cell may ask for
+};
+
+enum class TableTag { Table, Row, DataCell, HeaderCell };
+
+// The colour specification last worked out for a cell's colour text.
+struct BackgroundCache {
+    std::string color;
+    bool whiteTables = true;
+    std::string spec;
+};
+
+class TableStateStack {
+public:
+    bool empty() const { return mStates.empty(); }
+    size_t size() const { return mStates.size(); }
+    TableState& top() { return mStates.back(); }
+    void push(uint64_t instance) { mStates.emplace_back().instance = instance; }
+    void pop() { mStates.pop_back(); }
+
+    // An image was placed in the open cell of the innermost table.
+    void noteImage() {
+        if (!mStates.empty()) mStates.back().cell_noimage = false;
+    }
+
+    // The open table elements, innermost last.
+    std::vector<TableTag> tags;
+    // A floating table has ended on the page and no table followed it.
+    bool floatAwaiting = false;
+    // Tables of the run so far: the next table's number.
+    uint64_t instanceCount = 0;
+    BackgroundCache lastBackground;
+    bool topTagIs(TableTag tag) const { return !tags.empty() && tags.back() == tag; }
+
+private:
+    std::vector<TableState> mStates;
+};

@@ -1,0 +1,289 @@
+#include "tables/abstractTable.h"
+
+#include "tables/letter_code.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const char* const kNotFound = "cell not found";
+
+bool contains(const GridCell& g, uint64_t r, uint64_t c) {
+    return r >= g.row && r - g.row < g.rowspan && c >= g.col && c - g.col < g.colspan;
+}
+
+void appendBox(std::string& out, int32_t cell) {
+    out += "\\box";
+    out += letter_code(static_cast<uint64_t>(cell));
+}
+
+// "\rowheighta + \rowheightb + 2\fboxsep + 2\fboxrule" for a cell from row a
+// over two rows; empty for a cell without rows.
+void appendHeight(std::string& out, const GridCell& g) {
+    for (uint64_t i = 0; i < g.rowspan; ++i) {
+        if (i > 0) out += " + ";
+        out += "\\rowheight";
+        out += letter_code(g.row + i);
+    }
+    if (g.rowspan > 1) {
+        std::string k = std::to_string(2 * g.rowspan - 2);
+        out += " + " + k + "\\fboxsep + " + k + "\\fboxrule";
+    }
+}
+
+// Counts nested merges and fails when they nest deeper than any band of the
+// grid's size can need: the merges of interlocking cells call each other
+// without end.
+class Nesting {
+public:
+    Nesting(uint64_t& depth, uint64_t limit) : mDepth(depth) {
+        if (++mDepth > limit) {
+            --mDepth;
+            throw std::runtime_error(kNotFound);
+        }
+    }
+    ~Nesting() { --mDepth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    uint64_t& mDepth;
+};
+
+}  // namespace
+
+// ***  Cells and lookups  ***
+
+void abstractTable::add(uint64_t row, uint64_t col, uint64_t rowspan, uint64_t colspan, int32_t cell) {
+    mCells.push_back({row, col, rowspan, colspan, cell});
+}
+
+void abstractTable::countWork(size_t scanned) const {
+    mWork += scanned;
+    if (mWork > mWorkLimit) throw std::runtime_error(kNotFound);
+}
+
+const GridCell* abstractTable::findCovering(uint64_t r, uint64_t c) const {
+    auto found = std::find_if(mCells.begin(), mCells.end(), [&](const GridCell& g) { return contains(g, r, c); });
+    countWork(static_cast<size_t>(found - mCells.begin()) + 1);
+    return found == mCells.end() ? nullptr : &*found;
+}
+
+const GridCell* abstractTable::findExact(uint64_t r, uint64_t c) const {
+    auto found = std::find_if(mCells.begin(), mCells.end(),
+                              [&](const GridCell& g) { return g.row == r && g.col == c; });
+    countWork(static_cast<size_t>(found - mCells.begin()) + 1);
+    return found == mCells.end() ? nullptr : &*found;
+}
+
+GridCell abstractTable::covering(uint64_t r, uint64_t c) const {
+    const GridCell* g = findCovering(r, c);
+    if (!g) throw std::runtime_error(kNotFound);
+    return *g;
+}
+
+GridCell abstractTable::exact(uint64_t r, uint64_t c) const {
+    const GridCell* g = findExact(r, c);
+    if (!g) throw std::runtime_error(kNotFound);
+    return *g;
+}
+
+void abstractTable::removeCovering(uint64_t r, uint64_t c) {
+    if (const GridCell* g = findCovering(r, c)) mCells.erase(mCells.begin() + (g - mCells.data()));
+}
+
+void abstractTable::clipToRows(uint64_t rows) {
+    for (GridCell& g : mCells)
+        if (g.row < rows) g.rowspan = std::min(g.rowspan, rows - g.row);
+}
+
+uint64_t abstractTable::rowCount() const {
+    uint64_t rows = 0;
+    for (const GridCell& g : mCells) rows = std::max(rows, g.row + 1);
+    return rows;
+}
+
+uint64_t abstractTable::columnCount() const {
+    uint64_t columns = 0;
+    for (const GridCell& g : mCells) columns = std::max(columns, g.col + 1);
+    return columns;
+}
+
+// ***  Merges  ***
+
+void abstractTable::columnRunMerge(std::string& out, uint64_t s, uint64_t c, uint64_t n) {
+    Nesting nesting(mDepth, mDepthLimit);
+    const uint64_t e = s + n;
+    uint64_t width = 0, height = 0;
+    for (bool evened = false; !evened;) {
+        width = height = 0;
+        for (uint64_t d = s; d < e;) {
+            GridCell g = covering(d, c);
+            width = std::max(width, g.colspan);
+            height += g.rowspan;
+            d += g.rowspan;
+        }
+        evened = true;
+        for (uint64_t d = s; d < e && evened;) {
+            GridCell g = covering(d, c);
+            if (g.colspan < width) {
+                rowRunMerge(out, d, c, width);
+                evened = false;
+            }
+            d += g.rowspan;
+        }
+    }
+    GridCell top = covering(s, c);
+    out += "\\sbox{";
+    appendBox(out, top.cell);
+    out += "}{\\vbox{";
+    for (uint64_t i = s; i < e; ++i) {
+        if (const GridCell* g = findExact(i, c)) {
+            if (i != s) out += "\\nointerlineskip";
+            out += "\\hbox{\\usebox";
+            appendBox(out, g->cell);
+            out += '}';
+        }
+        removeCovering(i, c);
+    }
+    out += "}}\n";
+    add(s, c, height, top.colspan, top.cell);
+}
+
+void abstractTable::rowRunMerge(std::string& out, uint64_t r, uint64_t c, uint64_t n) {
+    Nesting nesting(mDepth, mDepthLimit);
+    const uint64_t e = c + n;
+    uint64_t width = 0, height = 0;
+    for (bool evened = false; !evened;) {
+        width = height = 0;
+        for (uint64_t d = c; d < e;) {
+            GridCell g = covering(r, d);
+            height = std::max(height, g.rowspan);
+            width += g.colspan;
+            d += g.colspan;
+        }
+        evened = true;
+        for (uint64_t d = c; d < e && evened;) {
+            GridCell g = covering(r, d);
+            if (g.rowspan < height) {
+                columnRunMerge(out, r, d, height);
+                evened = false;
+            }
+            d += g.colspan;
+        }
+    }
+    GridCell left = covering(r, c);
+    out += "\\sbox{";
+    appendBox(out, left.cell);
+    out += "}{";
+    for (uint64_t j = c; j < e; ++j) {
+        if (const GridCell* g = findExact(r, j)) {
+            out += "\\usebox";
+            appendBox(out, g->cell);
+        }
+        removeCovering(r, j);
+    }
+    out += "}\n";
+    add(r, c, left.rowspan, width, left.cell);
+}
+
+// ***  The band  ***
+
+void abstractTable::writeFramingLines(std::string& out) const {
+    for (const GridCell& g : mCells) {
+        const std::string x = letter_code(static_cast<uint64_t>(g.cell));
+        out += "\\hlxcolrebox{\\box";
+        out += x;
+        out += "}{";
+        appendHeight(out, g);
+        out += "}{black}{\\ccbox";
+        out += x;
+        out += "}{\\calign";
+        out += x;
+        out += "}\n";
+    }
+}
+
+// Whether the cells cover their bounding rectangle without gaps; they never
+// overlap where the table code placed them, so the areas tell.
+bool abstractTable::isPartition() const {
+    uint64_t rows = 0, columns = 0, area = 0;
+    for (const GridCell& g : mCells) {
+        if (g.rowspan == 0 || g.colspan == 0) return false;
+        rows = std::max(rows, g.row + g.rowspan);
+        columns = std::max(columns, g.col + g.colspan);
+        area += g.rowspan * g.colspan;
+    }
+    return area == rows * columns;
+}
+
+void abstractTable::gather(std::string& out) {
+    const uint64_t columns = columnCount();
+    while (!mCells.empty()) {
+        rowRunMerge(out, 0, 0, columns);
+        auto first = std::find_if(mCells.begin(), mCells.end(), [](const GridCell& g) {
+            return g.row == 0 && g.col == 0 && g.rowspan != 0 && g.colspan != 0;
+        });
+        if (first == mCells.end()) throw std::runtime_error(kNotFound);
+        uint64_t height = first->rowspan;
+        mCells.erase(first);
+        for (GridCell& g : mCells) {
+            if (g.row < height) throw std::runtime_error(kNotFound);
+            g.row -= height;
+        }
+    }
+}
+
+// Every box at the offsets of its column and row, into \boxa.
+void abstractTable::writePlacement(std::string& out) const {
+    uint64_t lastColumn = 0, lastRow = 0;
+    for (const GridCell& g : mCells) {
+        lastColumn = std::max(lastColumn, g.col);
+        lastRow = std::max(lastRow, g.row);
+    }
+    for (uint64_t j = 1; j <= lastColumn; ++j)
+        out += "\\hlxsetcolleft{" + std::to_string(j) + "}{\\hlxctrtoken{tccol}{" + std::to_string(j) + "}}\n";
+    for (uint64_t i = 1; i <= lastRow; ++i)
+        out += "\\hlxsetrowtop{" + std::to_string(i) + "}{\\rowheight" + letter_code(i - 1) + "}\n";
+    out += "\\hlxplaceband{\\boxa}{\n";
+    for (const GridCell& g : mCells) {
+        out += "\\hlxplacecell{";
+        appendBox(out, g.cell);
+        out += "}{" + std::to_string(g.col) + "}{" + std::to_string(g.row) + "}\n";
+    }
+    out += "}\n";
+}
+
+void abstractTable::emitBand(std::ostream& out) {
+    std::string& text = mText;
+    text.clear();
+    writeFramingLines(text);
+    if (!mCells.empty()) {
+        const std::vector<GridCell> band = mCells;
+        const uint64_t n = band.size();
+        std::string merges;
+        bool gathered = false;
+        if (isPartition()) {
+            mWork = 0;
+            mWorkLimit = 400 * n + 10000;
+            mDepth = 0;
+            mDepthLimit = 2 * n + 16;
+            try {
+                gather(merges);
+                gathered = true;
+            } catch (const std::runtime_error&) {
+            }
+            mWorkLimit = mDepthLimit = UINT64_MAX;
+        }
+        if (gathered) {
+            text += merges;
+        } else {
+            mCells = band;
+            writePlacement(text);
+        }
+    }
+    text += "{\\usebox\\boxa}\\par\\nointerlineskip\n";
+    out.rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    mCells.clear();
+}

@@ -1,0 +1,261 @@
+// Tables ("table", "/table"): a table becomes a LaTeX box construction inside
+// a group of its own. The group sets the frame rule and separation of the
+// cell boxes, the width percentages are taken of (\hlxcolwidth) and, through
+// the table's size macro, the widths of its columns; those are known only at
+// the table's end and reach the document through the dimension file, or with
+// inline tables after the stored table body.
+
+#include "converter/CConv.h"
+#include "converter/diagnostics.h"
+#include "elements/families.h"
+#include "converter/check.h"
+#include "converter/strings.h"
+#include "tables/layout.h"
+#include "tables/letter_code.h"
+#include "tables/translation.h"
+
+#include <algorithm>
+
+namespace tables {
+
+const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
+    if (conv.frames().empty()) return nullptr;
+    const auto& attributes = conv.frames().back().attributes;
+    auto found = attributes.find(name);
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// The frame rule and separation, from the nearest attributes that set them.
+void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {
+    double spacing = spacingValue(conv.nearestProperty("cellspacing"));
+    double padding = spacingValue(conv.nearestProperty("cellpadding"));
+    double border = borderValue(conv.nearestProperty("border"));
+    if (minwidth) *minwidth = (spacing + padding + border) * 2;
+    conv.write("\\setlength{\\fboxrule}{" + texReal(border) + "bp}\\setlength{\\fboxsep}{" +
+               texReal(spacing + padding) + "bp}");
+}
+
+// Tables outside lists and quotations, and tables in table cells, are
+// measured against \hlxmagicwidth; others against the list's line width.
+std::string referenceWidth(const CConv& conv) {
+    std::string enclosing =
+        findEnclosingTag(conv, {"table", "blockquote", "ul", "ol", "li", "lh", "dl", "dt", "dd"});
+    return enclosing.empty() || enclosing == "table" ? "hlxmagicwidth" : "linewidth";
+}
+
+// "left" or "right" when the table, not yet pushed, floats; empty
+// otherwise. A table inside another table's cell stays in place: the cell
+// is a box, where LaTeX cannot wrap text around a figure.
+std::string floatSide(const CConv& conv) {
+    if (!conv.tableStates().empty()) return "";
+    const Attribute* align = ownAttribute(conv, "@@@tab_align");
+    std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
+    return side == "left" || side == "right" ? side : "";
+}
+
+void beginFloat(CConv& conv, const std::string& side, const std::string& width, const TableWidth& size) {
+    conv.write("\\endtrivlist\n~\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
+    conv.write("~ \\begin{wrapfigure}{" + std::string(side == "right" ? "r" : "l") + "}{\\" + width +
+               " * \\real{" + texReal(size.floatPercent / 100) + "} + " + texReal(size.inches) + "in}\n");
+}
+
+void resetTableFont(CConv& conv) {
+    conv.setProperty("@@@font_name", STRING_TYPE, "ptm");
+    conv.setProperty("@@@font_size", DOUBLE_TYPE, "", 10);
+    conv.setProperty("@@@font_series", INT_TYPE, 0, "0");
+    conv.setProperty("@@@font_shape", INT_TYPE, 0, "0");
+}
+
+// The end of the table's group and the definition of its column widths.
+void writeTableEnd(CConv& conv, TableState& t) {
+    conv.write("}\n");
+    if (conv.settings().inlineTables) conv.write('{');
+    HLX_CHECK(t.column_ctr == (int)t.wlist.size(), "end_table");
+    if (conv.settings().inlineTables) {
+        writeColumnSizes(conv.writer().stream(), t.instance, t.wlist, true);
+        conv.write("\\hlxtable}}\n");
+    } else {
+        writeColumnSizes(conv.tableDimFile(), t.instance, t.wlist, false);
+    }
+    if (t.floating) conv.write("\\end{wrapfigure}\n");
+}
+
+// Groups that hold their content in a box or a macro argument, where a
+// table cannot stand.
+const char* const kWrappingGroups[] = {"u",   "ins", "del",     "strike", "s",      "nobr",
+                                       "sub", "sup", "marquee", "button", "textarea"};
+
+bool isTableTag(const std::string& tag) {
+    return tag == "table" || tag == "tr" || tag == "td" || tag == "th";
+}
+
+}  // namespace
+
+void closeGroupsAbove(CConv& conv, const std::string& tag) {
+    auto& stack = conv.frameStack();
+    size_t bottom = 0;
+    if (!tag.empty()) {
+        auto frame = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return isTableTag(f.tag); });
+        if (frame == stack.rend() || frame->tag != tag) return;
+        bottom = static_cast<size_t>(stack.rend() - frame);
+    }
+    std::vector<size_t> closed;
+    for (size_t i = stack.size(); i-- > bottom;) {
+        const std::string& name = stack[i].tag;
+        if (isTableTag(name)) continue;
+        if (!tag.empty() || std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups)) {
+            if (!conv.closeGroupOf(name)) continue;
+            closed.push_back(i);
+        }
+    }
+    for (size_t i : closed) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void closeElementsAbove(CConv& conv, const std::string& tag) {
+    if (conv.frameStack().empty() || conv.frameStack().back().tag == tag) return;
+    conv.closeAllInline(tag);
+    closeGroupsAbove(conv, tag);
+}
+
+std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::string_view> names) {
+    const auto& stack = conv.frames();
+    for (auto frame = stack.rbegin() + (stack.empty() ? 0 : 1); frame != stack.rend(); ++frame)
+        if (std::find(names.begin(), names.end(), frame->tag) != names.end()) return frame->tag;
+    return "";
+}
+
+void openTable(CConv& conv) {
+    conv.flushText();
+    conv.close_links("", 1000);
+    if (!conv.settings().tables) {
+        conv.write("\\par\n");
+        return;
+    }
+    closeGroupsAbove(conv, "");
+    const std::string width = referenceWidth(conv);
+    conv.renameAttribute("align", "@@@tab_align");
+    resetTableFont(conv);
+    conv.setProperty("@@@table_dim_instance", INT_TYPE, static_cast<int32_t>(conv.tableStates().instanceCount), "");
+    const std::string side = floatSide(conv);
+    TableStateStack& tables = conv.tableStates();
+    // A table goes below a floating table that text may still flow beside:
+    // its bands would run into the figure, and a list after them would
+    // start while the text is still being wrapped.
+    if (tables.empty() && tables.floatAwaiting) conv.write("\\fillwrapfig ");
+    if (tables.empty()) tables.floatAwaiting = false;
+    conv.applyFormatting();
+    conv.write("\\par ");
+    tables.tags.push_back(TableTag::Table);
+    tables.push(conv.tableStates().instanceCount);
+    double minwidth = 0;
+    writeBoxParameters(conv, &minwidth);
+    conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
+    tables.top().minwidth = static_cast<int>(minwidth);
+    TableWidth size = tableWidth(ownAttribute(conv, "width"));
+    if (!side.empty()) {
+        beginFloat(conv, side, width, size);
+        size.percent = size.floatPercent;
+        tables.top().floating = true;
+    }
+    conv.write("{\n\\setlength{\\hlxcolwidth}{\\" + width + " * \\real{" + texReal(size.percent / 100) + "} + " +
+               texReal(size.inches) + "in}\n");
+    if (conv.settings().inlineTables)
+        conv.write("\\renewcommand{\\hlxtable}{\n");
+    else
+        conv.write("\\hlxtblsz" + letter_code(conv.tableStates().instanceCount) + "\n");
+    conv.write("\\alloclen{tmplen}\n\\alloclen{tmplend}\n");
+    ++conv.tableStates().instanceCount;
+}
+
+void end_table(CConv& conv) {
+    conv.flushText();
+    if (!conv.settings().tables) {
+        conv.closeAllInline("table");
+        conv.removeFrame("table", "");
+        conv.write("\\par\n");
+        return;
+    }
+    closeCellAndRow(conv);
+    TableStateStack& tables = conv.tableStates();
+    if (tables.empty() || !tables.topTagIs(TableTag::Table)) return;
+    closeGroupsAbove(conv, "table");
+    flushHeldBand(conv);
+    writeTableEnd(conv, tables.top());
+    tables.floatAwaiting = tables.top().floating;
+    tables.tags.pop_back();
+    tables.pop();
+    conv.removeFrame("table", "");
+    conv.applyFormatting();
+    writeBoxParameters(conv);
+    if (findEnclosingTag(conv, {"table"}) != "table") conv.write("\\smallskip\n");
+}
+
+}  // namespace tables
+
+// ***  The end of a page  ***
+
+namespace {
+
+// Closes the innermost table's open elements down to and including the given
+// one; the frames stay for the page's clean-up.
+void closeDownTo(CConv& conv, TableTag level) {
+    using namespace tables;
+    TableStateStack& tables = conv.tableStates();
+    auto isOpen = [&] { return std::find(tables.tags.begin(), tables.tags.end(), level) != tables.tags.end(); };
+    while (!tables.empty() && !tables.tags.empty() && isOpen()) {
+        TableTag top = tables.tags.back();
+        if (top == TableTag::DataCell || top == TableTag::HeaderCell) {
+            closeCell(conv, top, Closing::AtPageEnd);
+        } else if (top == TableTag::Row) {
+            closeRow(conv, Closing::AtPageEnd);
+        } else {
+            flushHeldBand(conv);
+            writeTableEnd(conv, tables.top());
+            tables.tags.pop_back();
+            tables.pop();
+        }
+        if (top == level) return;
+    }
+}
+
+}  // namespace
+
+void closeLeftoverTables(CConv& conv) {
+    conv.flushText();
+    while (!conv.tableStates().empty()) closeDownTo(conv, TableTag::Table);
+    conv.tableStates().tags.clear();
+    conv.tableStates().floatAwaiting = false;
+}
+
+// ***  The table  ***
+
+namespace {
+
+using tables::openTable;
+using tables::end_table;
+using tables::openRow;
+using tables::endRow;
+using tables::openCell;
+
+ElementSpec tableRow(const char* name, TableTag tag, bool endsParagraph, Handler open) {
+    return {.name = name, .form = TagForm::SinglePair, .open = std::move(open),
+            .startEndsParagraph = true, .endEndsParagraph = endsParagraph, .startSkipsSpace = true,
+            .endSkipsSpace = true, .closeGroup = [tag](CConv& c) { closeDownTo(c, tag); }};
+}
+
+const std::vector<ElementSpec> kTableElements = {
+    {.name = "table", .open = openTable, .close = end_table, .startEndsParagraph = true, .startSkipsSpace = true,
+     .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Table); }},
+    {.name = "tr", .form = TagForm::SinglePair, .open = openRow, .close = endRow, .startEndsParagraph = true,
+     .startSkipsSpace = true, .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Row); }},
+    tableRow("td", TableTag::DataCell, true, [](CConv& c) { openCell(c, TableTag::DataCell); }),
+    tableRow("th", TableTag::HeaderCell, false, [](CConv& c) { openCell(c, TableTag::HeaderCell); }),
+};
+
+}  // namespace
+
+std::span<const ElementSpec> tableElements() {
+    return kTableElements;
+}
