@@ -7,16 +7,14 @@ and the document typesets.
 
 usage: corpus_sites_test.py path/to/hlx path/to/typeset.sh path/to/corpus
 """
-import collections
-import functools
-import http.server
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
+
+from local_server import Server
 
 HLX = TYPESET = CORPUS = None
 
@@ -28,32 +26,16 @@ LISTING = re.compile(r"%% Spider Table\n%% %+\n\n((?:%% url=.*\n)*)")
 ENTRY = re.compile(r"%% url=(\S*) tag=(\S*) processed=(\w+)")
 
 
-class Counting(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *args, counts=None, **kwargs):
-        self.counts = counts
-        super().__init__(*args, **kwargs)
-
-    def do_GET(self):
-        self.counts[self.path] += 1
-        super().do_GET()
-
-    def log_message(self, *args):
-        pass
-
-
 class CorpusSites(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.counts = collections.Counter()
-        handler = functools.partial(Counting, directory=CORPUS, counts=cls.counts)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.server = Server(CORPUS)
+        cls.counts = cls.server.counts
+        cls.base = cls.server.base
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.stop()
 
     def convert(self, tmp, args, cwd, stdin=None):
         p = subprocess.run([HLX, "-tmp", tmp + "/", "-noimages"] + args, stdin=stdin, capture_output=True,

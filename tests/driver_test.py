@@ -5,17 +5,15 @@ server on 127.0.0.1 that the tests start and stop themselves.
 
 usage: driver_test.py path/to/hlx
 """
-import functools
-import http.server
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 from hlx_output import body, tail
+from local_server import Server
 
 HLX = None
 
@@ -56,11 +54,6 @@ class Run:
         lines = p.stderr.decode("latin-1").splitlines(keepends=True)
         self.err = "".join(l for l in lines if not l.startswith("fetch: "))
         self.fetchErr = "".join(l for l in lines if l.startswith("fetch: "))
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
 
 
 class DriverTest(unittest.TestCase):
@@ -191,15 +184,12 @@ class FetchTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.site = tempfile.TemporaryDirectory(prefix="hlxsite.")
-        handler = functools.partial(Quiet, directory=cls.site.name)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.server = Server(cls.site.name)
+        cls.base = cls.server.base
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.stop()
         cls.site.cleanup()
 
     def setUp(self):

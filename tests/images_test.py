@@ -5,8 +5,6 @@ made here with GraphicsMagick's gm command; pages with images typeset.
 
 usage: images_test.py path/to/hlx path/to/typeset.sh path/to/converter-dir
 """
-import functools
-import http.server
 import os
 import re
 import stat
@@ -14,10 +12,11 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import zlib
+
+from local_server import Server
 
 HLX = TYPESET = TEXINPUTS = None
 END = "\\par}\n\\end{document}\n"
@@ -44,18 +43,6 @@ def png(width, height, rows=None):
     data = b"\0" * rows if rows is not None else (b"\0" + b"\x80" * width) * height
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(data)) + chunk(b"IEND", b""))
-
-
-class Counting(http.server.SimpleHTTPRequestHandler):
-    """Serves the test's folder and counts the requests per path."""
-    requests = {}
-
-    def do_GET(self):
-        Counting.requests[self.path] = Counting.requests.get(self.path, 0) + 1
-        super().do_GET()
-
-    def log_message(self, *args):
-        pass
 
 
 class Run:
@@ -90,21 +77,18 @@ class ImageTest(unittest.TestCase):
                 f.write(png(10 + i, 10))
         with open(os.path.join(site, "script.png"), "w") as f:
             f.write("%!PS\n(hello) print\n")
-        handler = functools.partial(Counting, directory=site)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.server = Server(site)
+        cls.base = cls.server.base
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
+        cls.server.stop()
         cls.site.cleanup()
 
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="hlximg.")
         self.tmp = self.dir.name + "/"
-        Counting.requests.clear()
+        self.server.counts.clear()
 
     def tearDown(self):
         self.dir.cleanup()
@@ -136,7 +120,7 @@ class ImageTest(unittest.TestCase):
         self.assertEqual(len(eps), 2)
         self.assertEqual(eps[0], eps[1])
         self.assertEqual(r.err, "Fetching image: %sred.png [ok]\n" % self.base)
-        self.assertEqual(Counting.requests, {"/red.png": 1})
+        self.assertEqual(dict(self.server.counts), {"/red.png": 1})
 
     def test_images_that_fail_become_their_replacement_text(self):
         parse_error = "[ok]\nError parsing image [{url}] [{tmp}img.{ext}]\n"
@@ -153,7 +137,7 @@ class ImageTest(unittest.TestCase):
     def test_a_failed_image_is_fetched_again(self):
         r = self.hlx("<img src=missing.gif><img src=missing.gif>")
         self.assertEqual(r.err.count("[ERROR]"), 2)
-        self.assertEqual(Counting.requests, {"/missing.gif": 2})
+        self.assertEqual(dict(self.server.counts), {"/missing.gif": 2})
 
     def test_download_name_takes_the_extension_of_the_file_name_only(self):
         for src in ("show.php?f=a/b.c", "show.php?x=1.5", "show.php?a#b/c.d"):
@@ -175,7 +159,7 @@ class ImageTest(unittest.TestCase):
     def test_noimages_fetches_nothing(self):
         r = self.hlx("a<img src=red.png alt=x>b", "-noimages")
         self.assertEqual((r.body, r.err), ("ab", ""))
-        self.assertEqual(Counting.requests, {})
+        self.assertEqual(dict(self.server.counts), {})
         self.assertEqual(self.files(), [])
 
     def test_file_urls_need_allowfilefetch(self):
@@ -207,7 +191,7 @@ class ImageTest(unittest.TestCase):
             self.assertEqual(r.body.count("\\includegraphics"), count)
             return time.monotonic() - start
         few, many = convert(25), convert(100)
-        self.assertEqual(len(Counting.requests), 100)
+        self.assertEqual(len(self.server.counts), 100)
         self.assertLess(many, 8 * few)
 
     # ***  Sizes  ***
@@ -320,10 +304,8 @@ class CorpusImageTest(unittest.TestCase):
     corpus = None
 
     def test_corpus_pages_with_images_typeset_with_their_images(self):
-        handler = functools.partial(Counting, directory=self.corpus)
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        base = "http://127.0.0.1:%d/" % server.server_address[1]
+        server = Server(self.corpus)
+        base = server.base
         shown = 0
         try:
             for page in pages_with_images(self.corpus):
@@ -339,8 +321,7 @@ class CorpusImageTest(unittest.TestCase):
                     self.assertEqual(t.returncode, 0, (t.stdout + t.stderr).decode("latin-1")[-2000:])
                     shown += p.stdout.count(b"\\includegraphics")
         finally:
-            server.shutdown()
-            server.server_close()
+            server.stop()
         self.assertGreater(shown, 20)
 
 

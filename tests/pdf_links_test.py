@@ -8,16 +8,15 @@ and still link.
 
 usage: pdf_links_test.py path/to/hlx path/to/typeset.sh
 """
-import functools
-import http.server
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 import pypdf
+
+from local_server import Server
 
 HLX = TYPESET = None
 
@@ -43,11 +42,6 @@ EXTERNAL = {"http://example.org/x?y=1&z=2#f", "http://h/a%20b%09%E9%01",
 PAGE_MARKS = {"spider_xxx_0": "MARKINDEX", "spider_xxx_1": "MARKA", "spider_xxx_2": "MARKB"}
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class PdfLinks(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -57,17 +51,15 @@ class PdfLinks(unittest.TestCase):
             os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
             with open(os.path.join(site, name), "w", encoding="latin-1") as f:
                 f.write(text)
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=site))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        server = Server(site)
         try:
-            base = "http://127.0.0.1:%d/" % server.server_address[1]
+            base = server.base
             tex = os.path.join(cls.dir.name, "site.tex")
             with open(tex, "wb") as out:
                 subprocess.run([HLX, "-tmp", cls.dir.name + "/", "-url", base + "index.html", "-"],
                                stdout=out, stderr=subprocess.DEVNULL, check=True, timeout=120)
         finally:
-            server.shutdown()
-            server.server_close()
+            server.stop()
         pdf = os.path.join(cls.dir.name, "site.pdf")
         t = subprocess.run([TYPESET, tex], capture_output=True, env=dict(os.environ, KEEP_PDF=pdf), timeout=600)
         if t.returncode != 0:

@@ -7,20 +7,19 @@ single arguments all the way.
 
 usage: pdf_test.py path/to/hlx-pdf path/to/examples
 """
-import functools
 import html.parser
-import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 import urllib.parse
 
 import pypdf
+
+from local_server import Server
 
 HLX_PDF = None
 EXAMPLES = None
@@ -95,11 +94,6 @@ class Result:
         self.fetched = re.findall(r"^hlx-pdf: fetching (.*)$", self.err, re.M)
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class PdfTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="hlxpdf.")
@@ -116,12 +110,9 @@ class PdfTest(unittest.TestCase):
         return Result(list(args), self.work, self.env, stdin)
 
     def serve(self, site):
-        handler = functools.partial(Quiet, directory=site)
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        return "http://127.0.0.1:%d/" % server.server_address[1]
+        server = Server(site)
+        self.addCleanup(server.stop)
+        return server.base
 
     def write_site(self, folder, pages):
         site = os.path.join(self.work, folder)

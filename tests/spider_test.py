@@ -8,18 +8,16 @@ stop themselves; the server counts the requests for every path.
 
 usage: spider_test.py path/to/hlx
 """
-import collections
-import functools
-import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
+
+from local_server import Server
 
 # The style sheets of these tests give paragraphs a font of their own: the
 # family a sheet's rule was applied with shows that the sheet was read.
@@ -50,34 +48,6 @@ class Run:
     def listing(self):
         """The last spider table listing as (url, tag, processed) lines."""
         return re.findall(r"%% url=(\S*) tag=(\S*) processed=(\w+)\n", self.out[self.out.rfind(END):])
-
-
-class Counting(http.server.SimpleHTTPRequestHandler):
-    """Serves a folder and counts the requests for every path."""
-
-    def __init__(self, *args, counts=None, **kwargs):
-        self.counts = counts
-        super().__init__(*args, **kwargs)
-
-    def do_GET(self):
-        self.counts[self.path] += 1
-        super().do_GET()
-
-    def log_message(self, *args):
-        pass
-
-
-class Server:
-    def __init__(self, folder):
-        self.counts = collections.Counter()
-        handler = functools.partial(Counting, directory=folder, counts=self.counts)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.base = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 def write(folder, name, text):
