@@ -26,38 +26,38 @@ CConv::CConv(std::ostream& out, RunSettings settings) : mWriter(out), mSettings(
     resetStack();
 }
 
-void CConv::registerElements(std::span<const ElementSpec> specs) {
-    for (const auto& spec : specs) registerElement(spec);
+void CConv::registerElements(std::span<const ElementRow> rows) {
+    for (const auto& row : rows) registerElement(row);
 }
 
-void CConv::registerElement(const ElementSpec& spec) {
-    const std::string name = spec.name;
+void CConv::registerElement(const ElementRow& row) {
+    const std::string name = row.name;
     const std::string end = "/" + name;
-    if (spec.startEndsParagraph) mParagraphEndTags.insert(name);
-    if (spec.endEndsParagraph) mParagraphEndTags.insert(end);
-    if (spec.startSkipsSpace) mSpaceSkipTags.insert(name);
-    if (spec.endSkipsSpace) mSpaceSkipTags.insert(end);
-    switch (spec.form) {
+    if (row.startEndsParagraph) mParagraphEndTags.insert(name);
+    if (row.endEndsParagraph) mParagraphEndTags.insert(end);
+    if (row.startSkipsSpace) mSpaceSkipTags.insert(name);
+    if (row.endSkipsSpace) mSpaceSkipTags.insert(end);
+    switch (row.form) {
     case TagForm::Paired:
-        if (spec.open) OpenTagHandlers[name] = {spec.open, spec.openText};
-        if (spec.close) CloseTagHandlers[name] = {spec.close, spec.closeText};
+        if (row.open) OpenTagHandlers[name] = {row.open, row.openText};
+        if (row.close) CloseTagHandlers[name] = {row.close, row.closeText};
         break;
     case TagForm::Single:
         mSingleTagNames.insert(name);
-        if (spec.open) SingleTagHandlers[name] = {spec.open, spec.openText};
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText};
         break;
     case TagForm::SinglePair:
         mSingleTagNames.insert(name);
         mSingleTagNames.insert(end);
-        if (spec.open) SingleTagHandlers[name] = {spec.open, spec.openText};
-        if (spec.close) SingleTagHandlers[end] = {spec.close, spec.closeText};
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText};
+        if (row.close) SingleTagHandlers[end] = {row.close, row.closeText};
         break;
     }
-    if (spec.restore != Restore::None) {
-        mRestores[name] = spec.restore;
+    if (row.restore != Restore::None) {
+        mRestores[name] = row.restore;
         mInlineTags.push_back(name);
     }
-    if (spec.closeGroup) mGroupClosers[name] = spec.closeGroup;
+    if (row.closeGroup) mGroupClosers[name] = row.closeGroup;
 }
 
 bool CConv::closeGroupOf(const std::string& tag) {

@@ -14,7 +14,7 @@
 // written are the converter's own.
 
 #include "converter/ColorTable.h"
-#include "converter/ElementSpec.h"
+#include "converter/ElementRow.h"
 #include "converter/FormattingState.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
@@ -76,8 +76,8 @@ public:
     void writeNumber(double value) { mWriter.writeNumber(value); }
 
     // ***  Elements  ***
-    void registerElements(std::span<const ElementSpec> specs);
-    void registerElement(const ElementSpec& spec);
+    void registerElements(std::span<const ElementRow> rows);
+    void registerElement(const ElementRow& row);
     // What the scanner and the grammar ask of a tag name as they read it
     // ("b", "/b").
     bool isSingleTag(std::string_view name) const { return mSingleTagNames.count(name) != 0; }

@@ -2,14 +2,14 @@
 // The element families: each describes its elements in one table, from
 // which the converter builds its tag name sets and handler maps.
 
-#include "converter/ElementSpec.h"
+#include "converter/ElementRow.h"
 
 #include <span>
 
-std::span<const ElementSpec> textElements();
-std::span<const ElementSpec> listElements();
-std::span<const ElementSpec> formElements();
-std::span<const ElementSpec> linkElements();
-std::span<const ElementSpec> imageElements();
-std::span<const ElementSpec> tableElements();
-std::span<const ElementSpec> unprintedElements();
+std::span<const ElementRow> textElements();
+std::span<const ElementRow> listElements();
+std::span<const ElementRow> formElements();
+std::span<const ElementRow> linkElements();
+std::span<const ElementRow> imageElements();
+std::span<const ElementRow> tableElements();
+std::span<const ElementRow> unprintedElements();

@@ -116,7 +116,7 @@ using enum PendingText;
 
 // The texts of a selection's options are dropped: "option" and "/option"
 // each end the text of the option before them.
-const std::vector<ElementSpec> kFormElements = {
+const std::vector<ElementRow> kFormElements = {
     {.name = "form", .form = SinglePair, .startEndsParagraph = true},
     {.name = "input", .form = Single, .open = formInput},
     {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
@@ -130,6 +130,6 @@ const std::vector<ElementSpec> kFormElements = {
 
 }  // namespace
 
-std::span<const ElementSpec> formElements() {
+std::span<const ElementRow> formElements() {
     return kFormElements;
 }

@@ -266,13 +266,13 @@ void placeSpacer(CConv& conv) {
     conv.popFrame();
 }
 
-const std::vector<ElementSpec> kImageElements = {
+const std::vector<ElementRow> kImageElements = {
     {.name = "img", .form = TagForm::Single, .open = placeImage, .startSkipsSpace = true},
     {.name = "spacer", .form = TagForm::Single, .open = placeSpacer},
 };
 
 }  // namespace
 
-std::span<const ElementSpec> imageElements() {
+std::span<const ElementRow> imageElements() {
     return kImageElements;
 }

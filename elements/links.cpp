@@ -134,13 +134,13 @@ void closeLeftoverLink(CConv& conv) {
     if (conv.settings().hyperlinks) conv.write('}');
 }
 
-const std::vector<ElementSpec> kLinkElements = {
+const std::vector<ElementRow> kLinkElements = {
     {.name = "a", .form = TagForm::SinglePair, .open = openLink, .close = closeLink, .closeGroup = closeLeftoverLink},
 };
 
 }  // namespace
 
-std::span<const ElementSpec> linkElements() {
+std::span<const ElementRow> linkElements() {
     return kLinkElements;
 }
 

@@ -274,13 +274,13 @@ using enum PendingText;
 
 // Closing a list writes any pending text itself, after the item that an
 // empty list receives.
-ElementSpec unorderedList(const char* name, bool blockTag) {
+ElementRow unorderedList(const char* name, bool blockTag) {
     return {.name = name, .open = openUnorderedList, .openText = FlushLine, .close = closeUnorderedList,
             .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
             .endSkipsSpace = blockTag, .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
 }
 
-const std::vector<ElementSpec> kListElements = {
+const std::vector<ElementRow> kListElements = {
     unorderedList("ul", true),
     unorderedList("dir", false),
     unorderedList("menu", false),
@@ -305,6 +305,6 @@ const std::vector<ElementSpec> kListElements = {
 
 }  // namespace
 
-std::span<const ElementSpec> listElements() {
+std::span<const ElementRow> listElements() {
     return kListElements;
 }

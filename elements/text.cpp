@@ -269,37 +269,37 @@ using enum TagForm;
 using enum PendingText;
 
 // A phrase element: a single pair whose end restores what it changed.
-ElementSpec phrase(const char* name, Handler open, Restore restore) {
+ElementRow phrase(const char* name, Handler open, Restore restore) {
     return {.name = name, .form = SinglePair, .open = std::move(open), .close = closeSingle(name),
             .restore = restore};
 }
 
 // A phrase element that opens a TeX group ("\uline{", "\hbox{").
-ElementSpec groupPhrase(const char* name, const char* opening) {
+ElementRow groupPhrase(const char* name, const char* opening) {
     return {.name = name, .form = SinglePair, .open = writes(opening), .close = closeSingle(name),
             .restore = Restore::Group, .closeGroup = writes("}")};
 }
 
-ElementSpec heading(const char* name, int level) {
+ElementRow heading(const char* name, int level) {
     return {.name = name, .open = openHeading(level), .close = closeHeading(name, level),
             .startEndsParagraph = true, .startSkipsSpace = true};
 }
 
-ElementSpec preformatted(const char* name) {
+ElementRow preformatted(const char* name) {
     return {.name = name, .open = openPreformatted, .close = closePreformatted(name),
             .startEndsParagraph = true};
 }
 
 // Sub- and superscripts are set in text mode, so that accented and math
 // characters may appear in them.
-ElementSpec wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
+ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
     return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing),
             .closeGroup = closesGroup ? writes(closing) : Handler()};
 }
 
 // The phrase elements come in the order in which closing all inline
 // elements closes them.
-const std::vector<ElementSpec> kTextElements = {
+const std::vector<ElementRow> kTextElements = {
     {.name = "p", .form = SinglePair, .open = openParagraph, .openText = FlushLine,
      .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
      .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
@@ -362,6 +362,6 @@ const std::vector<ElementSpec> kTextElements = {
 
 }  // namespace
 
-std::span<const ElementSpec> textElements() {
+std::span<const ElementRow> textElements() {
     return kTextElements;
 }

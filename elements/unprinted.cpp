@@ -10,15 +10,15 @@ namespace {
 
 using enum TagForm;
 
-ElementSpec single(const char* name) {
+ElementRow single(const char* name) {
     return {.name = name, .form = Single};
 }
 
-ElementSpec singlePair(const char* name) {
+ElementRow singlePair(const char* name) {
     return {.name = name, .form = SinglePair};
 }
 
-const std::vector<ElementSpec> kUnprintedElements = {
+const std::vector<ElementRow> kUnprintedElements = {
     single("nextid"),
     single("base"),
     single("meta"),
@@ -38,6 +38,6 @@ const std::vector<ElementSpec> kUnprintedElements = {
 
 }  // namespace
 
-std::span<const ElementSpec> unprintedElements() {
+std::span<const ElementRow> unprintedElements() {
     return kUnprintedElements;
 }

@@ -239,13 +239,13 @@ using tables::openRow;
 using tables::endRow;
 using tables::openCell;
 
-ElementSpec tableRow(const char* name, TableTag tag, bool endsParagraph, Handler open) {
+ElementRow tableRow(const char* name, TableTag tag, bool endsParagraph, Handler open) {
     return {.name = name, .form = TagForm::SinglePair, .open = std::move(open),
             .startEndsParagraph = true, .endEndsParagraph = endsParagraph, .startSkipsSpace = true,
             .endSkipsSpace = true, .closeGroup = [tag](CConv& c) { closeDownTo(c, tag); }};
 }
 
-const std::vector<ElementSpec> kTableElements = {
+const std::vector<ElementRow> kTableElements = {
     {.name = "table", .open = openTable, .close = end_table, .startEndsParagraph = true, .startSkipsSpace = true,
      .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Table); }},
     {.name = "tr", .form = TagForm::SinglePair, .open = openRow, .close = endRow, .startEndsParagraph = true,
@@ -256,6 +256,6 @@ const std::vector<ElementSpec> kTableElements = {
 
 }  // namespace
 
-std::span<const ElementSpec> tableElements() {
+std::span<const ElementRow> tableElements() {
     return kTableElements;
 }

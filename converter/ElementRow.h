@@ -33,7 +33,7 @@ enum class PendingText {
 // are gone.
 enum class Restore { None, Size, Series, Shape, Family, Group, Formatting, Division, Center };
 
-struct ElementSpec {
+struct ElementRow {
     const char* name = "";
     TagForm form = TagForm::Paired;
     Handler open = {};  // the start tag, or the single tag; none: its frame stays (or goes, if single)
