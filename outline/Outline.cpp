@@ -1,6 +1,7 @@
 #include "outline/Outline.h"
 
 #include "converter/pdf_string.h"
+#include "tables/letter_code.h"
 
 #include <algorithm>
 
@@ -9,17 +10,6 @@ namespace {
 // Heading text beyond this many bytes is left out of its bookmark: a
 // heading that is never closed would otherwise collect the rest of the page.
 constexpr size_t kLongestHeadingText = 256;
-
-// Anchor names carry their number in lower-case letters, as every numbered
-// name the document defines does: 0 is "a", 25 "z", 26 "ba".
-std::string letterNumber(uint64_t number) {
-    std::string letters;
-    do {
-        letters.insert(letters.begin(), static_cast<char>('a' + number % 26));
-        number /= 26;
-    } while (number > 0);
-    return letters;
-}
 
 void writeAnchor(LatexWriter& out, const std::string& anchor) {
     out.write("\\hypertarget{");
@@ -97,7 +87,7 @@ void Outline::endPage(LatexWriter& out) {
 }
 
 std::string Outline::nextAnchor() {
-    return "hlxmark" + letterNumber(mAnchorCount++);
+    return "hlxmark" + letter_code(mAnchorCount++);
 }
 
 // The first page's title names the document. The title may come before or
