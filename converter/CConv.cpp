@@ -4,7 +4,6 @@
 #include "fetching/fetch_process.h"
 #include "fetching/local_files.h"
 
-#include <iterator>
 
 // ***  Construction  ***
 
@@ -83,39 +82,32 @@ void CConv::pushBaseFrame() {
     put(Attribute("@@@font_color", STRING_TYPE, "black"));
     put(Attribute("@@@par_align", STRING_TYPE, "justify"));
     put(Attribute("border", INT_TYPE, 0, "0"));
-    AttributeStack.push_back(std::move(base));
+    mElements.push(std::move(base));
 }
 
 void CConv::resetStack() {
-    AttributeStack.clear();
+    mElements.clear();
     pushBaseFrame();
     mStyleRoot = StyleEntry();
 }
 
 void CConv::pushFrame(const std::string& tag) {
-    AttributeStack.emplace_back().tag = tag;
+    TagFrame frame;
+    frame.tag = tag;
+    mElements.push(std::move(frame));
 }
 
 void CConv::addAttribute(const Attribute& attribute) {
-    if (!AttributeStack.empty()) AttributeStack.back().attributes[attribute.name()] = attribute;
+    mElements.set(attribute.name(), attribute);
 }
 
 bool CConv::getAttribute(const std::string& name, Attribute& out) const {
-    if (AttributeStack.empty()) return false;
-    const auto& attributes = AttributeStack.back().attributes;
+    if (mElements.empty()) return false;
+    const auto& attributes = mElements.top().attributes;
     auto found = attributes.find(name);
     if (found == attributes.end()) return false;
     out = found->second;
     return true;
-}
-
-const Attribute* CConv::nearestProperty(const std::string& key) const {
-    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
-        if (frame->attributes.empty()) continue;
-        auto found = frame->attributes.find(key);
-        if (found != frame->attributes.end()) return &found->second;
-    }
-    return nullptr;
 }
 
 bool CConv::findProperty(const std::string& key, Attribute& out) const {
@@ -125,37 +117,30 @@ bool CConv::findProperty(const std::string& key, Attribute& out) const {
 }
 
 void CConv::renameAttribute(const std::string& oldName, const std::string& newKey) {
-    if (AttributeStack.empty()) return;
-    auto& attributes = AttributeStack.back().attributes;
-    auto found = attributes.find(oldName);
-    if (found == attributes.end()) return;
-    auto node = attributes.extract(found);
-    node.key() = newKey;
-    attributes.erase(newKey);
-    attributes.insert(std::move(node));
+    mElements.rename(oldName, newKey);
 }
 
 void CConv::setProperty(const std::string& key, AttributeType at, const std::string& text) {
-    if (!AttributeStack.empty()) AttributeStack.back().attributes[key] = Attribute(key, at, text);
+    mElements.set(key, Attribute(key, at, text));
 }
 
 void CConv::setProperty(const std::string& key, AttributeType at, const std::string& text,
                         double value) {
-    if (!AttributeStack.empty())
-        AttributeStack.back().attributes[key] = Attribute(key, at, text, value);
+    mElements.set(key, Attribute(key, at, text, value));
 }
 
 void CConv::setProperty(const std::string& key, AttributeType at, int32_t value,
                         const std::string& text) {
-    if (!AttributeStack.empty())
-        AttributeStack.back().attributes[key] = Attribute(key, at, value, text);
+    mElements.set(key, Attribute(key, at, value, text));
 }
 
 bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
-    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
-        if (sameTagName(frame->tag, stopper) && !(tag.empty() && stopper.empty())) return false;
-        if (sameTagName(frame->tag, tag)) {
-            AttributeStack.erase(std::next(frame).base());
+    if (!mElements.mayBeOpen(tag)) return false;
+    const auto& frames = mElements.frames();
+    for (size_t i = frames.size(); i-- > 0;) {
+        if (sameTagName(frames[i].tag, stopper) && !(tag.empty() && stopper.empty())) return false;
+        if (sameTagName(frames[i].tag, tag)) {
+            mElements.erase(i);
             return true;
         }
     }
@@ -163,13 +148,13 @@ bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
 }
 
 void CConv::popFrame() {
-    if (!AttributeStack.empty()) AttributeStack.pop_back();
+    mElements.pop();
 }
 
 std::vector<std::string> CConv::openTags() const {
     std::vector<std::string> tags;
-    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame)
-        tags.push_back(frame->tag);
+    const auto& frames = mElements.frames();
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) tags.push_back(frame->tag);
     return tags;
 }
 

@@ -15,6 +15,7 @@
 
 #include "converter/ColorTable.h"
 #include "converter/ElementRow.h"
+#include "converter/ElementStack.h"
 #include "converter/FormattingState.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
@@ -27,8 +28,6 @@
 #include "images/ImageCache.h"
 #include "styles/Attribute.h"
 #include "styles/StyleEntry.h"
-#include "tables/TableState.h"
-#include "tables/dimension_file.h"
 #include "tables/TableState.h"
 #include "tables/dimension_file.h"
 
@@ -92,10 +91,10 @@ public:
     void dispatchClose(const std::string& tag);
 
     // The open elements, bottom (the base frame) first.
-    const std::vector<TagFrame>& frames() const { return AttributeStack; }
+    const std::vector<TagFrame>& frames() const { return mElements.frames(); }
     // The stack itself, for the table code, which moves the frames of rows
     // and cells and closes groups below the top.
-    std::vector<TagFrame>& frameStack() { return AttributeStack; }
+    ElementStack& elementStack() { return mElements; }
     // Writes the closing text of the group the element opened, if it has
     // one; false when it has none.
     bool closeGroupOf(const std::string& tag);
@@ -106,7 +105,8 @@ public:
     bool getAttribute(const std::string& name, Attribute& out) const;
     bool findProperty(const std::string& key, Attribute& out) const;
     // The value findProperty would copy, or null; valid until the stack changes.
-    const Attribute* nearestProperty(const std::string& key) const;
+    const Attribute* nearestProperty(const std::string& key) const { return mElements.nearest(key); }
+    const Attribute* nearestProperty(Property property) const { return mElements.nearest(property); }
     void renameAttribute(const std::string& oldName, const std::string& newKey);
     void setProperty(const std::string& key, AttributeType at, const std::string& text);
     void setProperty(const std::string& key, AttributeType at, const std::string& text, double value);
@@ -162,7 +162,7 @@ public:
     // ***  Style rules and their application  ***
     void add_style_rule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
     // Best score and properties of the entries for the frames from
-    // AttributeStack[startFrame] down to the bottom; -1000000 when none matches.
+    // frames()[startFrame] down to the bottom; -1000000 when none matches.
     int match_style_rules(size_t startFrame, const std::vector<StyleEntry>& entries,
                           std::map<std::string, Attribute>& properties) const;
     // Copies the properties of the best matching style rule onto the top frame.
@@ -227,7 +227,7 @@ private:
     // came, by tag name; written at the end of the page body.
     TagTable<Handler> mGroupClosers;
 
-    std::vector<TagFrame> AttributeStack;  // top of the stack is the back
+    ElementStack mElements;
     bool mPreformatted = false;
     bool mBodyStarted = false;
     // Whether the preamble has been written: a run writes it once, before

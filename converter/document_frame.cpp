@@ -95,7 +95,7 @@ void CConv::endBody() {
     if (auto closeBaseFont = SingleTagHandlers.find("/basefont")) closeBaseFont->second.run(*this);
     removeFrame("body", "");
     removeFrame("", "");
-    if (!AttributeStack.empty()) {
+    if (!mElements.empty()) {
         reportLeftoverFrames();
         closeLeftoverGroups("");
     }
@@ -129,12 +129,13 @@ void CConv::reportLeftoverFrames() const {
 // from the top down to the first one named as the barrier (all of them with
 // an empty barrier) get their closing text once; the frames stay.
 void CConv::closeLeftoverGroups(const std::string& barrier) {
-    static const std::string kClosed = "@@@group_closed";
-    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend(); ++frame) {
-        if (!barrier.empty() && frame->tag == barrier) return;
-        auto closer = mGroupClosers.find(frame->tag);
-        if (closer == mGroupClosers.end() || frame->attributes.count(kClosed)) continue;
-        frame->attributes[kClosed] = Attribute(kClosed, INT_TYPE, 1, "1");
+    static const Attribute kClosed("@@@group_closed", INT_TYPE, 1, "1");
+    const auto& frames = mElements.frames();
+    for (size_t i = frames.size(); i-- > 0;) {
+        if (!barrier.empty() && frames[i].tag == barrier) return;
+        auto closer = mGroupClosers.find(frames[i].tag);
+        if (closer == mGroupClosers.end() || frames[i].attributes.count(kClosed.name())) continue;
+        mElements.mark(i, kClosed);
         closer->second(*this);
     }
 }

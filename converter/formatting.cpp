@@ -23,14 +23,6 @@ std::string_view alignKeyword(const std::string& value) {
     return "justify";
 }
 
-// Property keys, made once: lookups run for every element.
-const std::string kSizeKey = "@@@font_size";
-const std::string kFamilyKey = "@@@font_name";
-const std::string kSeriesKey = "@@@font_series";
-const std::string kShapeKey = "@@@font_shape";
-const std::string kColorKey = "@@@font_color";
-const std::string kAlignKey = "@@@par_align";
-
 }  // namespace
 
 // ***  Emission of the current values  ***
@@ -69,46 +61,31 @@ bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool
     return mFormat.writeAlign(align ? alignKeyword(align->text()) : word, force);
 }
 
-void CConv::emitSeries() { emitSeries(nearestProperty(kSeriesKey)); }
-void CConv::emitShape() { emitShape(nearestProperty(kShapeKey)); }
-void CConv::emitFamily() { emitFamily(nearestProperty(kFamilyKey)); }
-void CConv::emitSize() { emitSize(nearestProperty(kSizeKey)); }
-void CConv::emitColor() { emitColor(nearestProperty(kColorKey)); }
+void CConv::emitSeries() { emitSeries(nearestProperty(Property::FontSeries)); }
+void CConv::emitShape() { emitShape(nearestProperty(Property::FontShape)); }
+void CConv::emitFamily() { emitFamily(nearestProperty(Property::FontName)); }
+void CConv::emitSize() { emitSize(nearestProperty(Property::FontSize)); }
+void CConv::emitColor() { emitColor(nearestProperty(Property::FontColor)); }
 
 bool CConv::emitAlign() {
     return emitAlignDefault("justify", false);
 }
 
 bool CConv::emitAlignDefault(const std::string& word, bool force) {
-    return emitAlignDefault(nearestProperty(kAlignKey), word, force);
+    return emitAlignDefault(nearestProperty(Property::ParAlign), word, force);
 }
 
 void CConv::noteAlignment() {
-    if (const Attribute* align = nearestProperty(kAlignKey)) mFormat.noteAlign(alignKeyword(align->text()));
+    if (const Attribute* align = nearestProperty(Property::ParAlign)) mFormat.noteAlign(alignKeyword(align->text()));
 }
 
-// All six properties in one walk down the stack.
 bool CConv::applyFormatting() {
-    const Attribute* found[6] = {};
-    const std::string* const keys[6] = {&kSeriesKey, &kShapeKey, &kFamilyKey, &kSizeKey, &kColorKey, &kAlignKey};
-    int missing = 6;
-    for (auto frame = AttributeStack.rbegin(); frame != AttributeStack.rend() && missing > 0; ++frame) {
-        for (const auto& [key, value] : frame->attributes) {
-            if (key.size() < 12 || key[0] != '@' || key[1] != '@' || key[2] != '@') continue;
-            for (int i = 0; i < 6; ++i) {
-                if (!found[i] && key == *keys[i]) {
-                    found[i] = &value;
-                    --missing;
-                }
-            }
-        }
-    }
-    emitSeries(found[0]);
-    emitShape(found[1]);
-    emitFamily(found[2]);
-    emitSize(found[3]);
-    emitColor(found[4]);
-    return emitAlignDefault(found[5], "justify", false);
+    emitSeries(nearestProperty(Property::FontSeries));
+    emitShape(nearestProperty(Property::FontShape));
+    emitFamily(nearestProperty(Property::FontName));
+    emitSize(nearestProperty(Property::FontSize));
+    emitColor(nearestProperty(Property::FontColor));
+    return emitAlignDefault(nearestProperty(Property::ParAlign), "justify", false);
 }
 
 // ***  Font size ladder  ***
@@ -124,7 +101,7 @@ double CConv::fontSize(int position) {
 }
 
 double CConv::currentSize() const {
-    const Attribute* size = nearestProperty(kSizeKey);
+    const Attribute* size = nearestProperty(Property::FontSize);
     return size ? size->doubleValue() : 10;
 }
 
@@ -148,7 +125,7 @@ void CConv::setSizePosition(int position) {
 }
 
 void CConv::setSizePoints(double points) {
-    setProperty(kSizeKey, DOUBLE_TYPE, "", points);
+    setProperty(propertyKey(Property::FontSize), DOUBLE_TYPE, "", points);
 }
 
 void CConv::addSizePoints(double points) {

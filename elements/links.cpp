@@ -150,14 +150,12 @@ void CConv::close_links(const std::string& barrier, int count) {
     flushText();
     bool undone = false;
     for (int closed = 0; closed < count; ++closed) {
-        auto link = AttributeStack.rbegin();
-        const auto stops = [&barrier](const TagFrame& frame) {
-            return frame.tag == "a" || (!barrier.empty() && frame.tag == barrier);
-        };
-        while (link != AttributeStack.rend() && !stops(*link)) ++link;
-        if (link == AttributeStack.rend() || link->tag != "a") break;
-        const std::map<std::string, Attribute> attributes = std::move(link->attributes);
-        AttributeStack.erase(std::next(link).base());
+        const auto& frames = mElements.frames();
+        size_t link = frames.size();
+        while (link-- > 0 && frames[link].tag != "a" && (barrier.empty() || frames[link].tag != barrier)) {}
+        if (link >= frames.size() || frames[link].tag != "a") break;
+        const std::map<std::string, Attribute> attributes = frames[link].attributes;
+        mElements.erase(link);
         if (attributes.count("href") == 0 || !mSettings.hyperlinks) continue;
         write('}');
         undone = restoreFormatting(*this, attributes) || undone;

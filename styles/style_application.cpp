@@ -120,15 +120,15 @@ RuleMatch bestMatch(const std::vector<TagFrame>& stack, size_t startFrame,
 }  // namespace
 
 void CConv::apply_style_rules() {
-    if (AttributeStack.empty()) return;
-    RuleMatch match = bestMatch(AttributeStack, AttributeStack.size() - 1, mStyleRoot.parents());
+    if (mElements.empty()) return;
+    RuleMatch match = bestMatch(frames(), mElements.size() - 1, mStyleRoot.parents());
     if (match.score <= 0 || !match.properties) return;
     for (const auto& [name, property] : *match.properties) addAttribute(property);
 }
 
 int CConv::match_style_rules(size_t startFrame, const std::vector<StyleEntry>& entries,
                              std::map<std::string, Attribute>& properties) const {
-    RuleMatch match = bestMatch(AttributeStack, startFrame, entries);
+    RuleMatch match = bestMatch(frames(), startFrame, entries);
     if (match.properties) properties = *match.properties;
     else properties.clear();
     return match.score;
@@ -154,11 +154,11 @@ int shapeCode(const Attribute* style, const Attribute* variant) {
 }  // namespace
 
 void CConv::apply_style_properties() {
-    if (AttributeStack.empty()) return;
+    if (mElements.empty()) return;
     // Pointers into the top frame's map: the setters below add other keys,
     // which leaves them valid.
     auto property = [this](const std::string& name) -> const Attribute* {
-        const auto& attributes = AttributeStack.back().attributes;
+        const auto& attributes = mElements.top().attributes;
         auto found = attributes.find(name);
         return found == attributes.end() ? nullptr : &found->second;
     };

@@ -197,7 +197,7 @@ void openCell(CConv& conv, TableTag tag) {
     TableStateStack& tables = conv.tableStates();
     const bool header = tag == TableTag::HeaderCell;
     if (!conv.settings().tables || tables.tags.empty()) {
-        if (!conv.frameStack().empty()) conv.frameStack().pop_back();
+        conv.elementStack().pop();
         if (!conv.settings().tables) conv.write("\\par\n");
         if (header) {
             closeGroupsAbove(conv, "");
@@ -205,8 +205,7 @@ void openCell(CConv& conv, TableTag tag) {
         }
         return;
     }
-    TagFrame frame = std::move(conv.frameStack().back());
-    conv.frameStack().pop_back();
+    TagFrame frame = conv.elementStack().takeTop();
     if (tables.topTagIs(TableTag::Table)) {
         diagnostics::columnAfterTableTag();
         conv.pushFrame("tr");
@@ -214,9 +213,9 @@ void openCell(CConv& conv, TableTag tag) {
     }
     closeCell(conv, TableTag::DataCell);
     closeCell(conv, TableTag::HeaderCell);
-    conv.frameStack().push_back(std::move(frame));
+    conv.elementStack().push(std::move(frame));
     tables.tags.push_back(tag);
-    if (!conv.frameStack().back().attributes.count("align")) conv.setProperty("align", STRING_TYPE, "left");
+    if (!conv.frames().back().attributes.count("align")) conv.setProperty("align", STRING_TYPE, "left");
     conv.renameAttribute("align", "@@@par_align");
     beginCellBox(conv, tables.top(), tag);
     if (header) conv.write("\\bfseries \\center ");

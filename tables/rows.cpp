@@ -85,17 +85,16 @@ void allocateRows(CConv& conv, int first, int end) {
 
 void openRow(CConv& conv) {
     conv.flushText();
-    if (conv.frameStack().empty()) return;
+    if (conv.frames().empty()) return;
     if (!conv.settings().tables) {
-        conv.frameStack().pop_back();
+        conv.elementStack().pop();
         conv.write("\\par\n");
         return;
     }
-    TagFrame frame = std::move(conv.frameStack().back());
-    conv.frameStack().pop_back();
+    TagFrame frame = conv.elementStack().takeTop();
     closeCellAndRow(conv);
     frame.tag = "tr";
-    conv.frameStack().push_back(std::move(frame));
+    conv.elementStack().push(std::move(frame));
     TableStateStack& tables = conv.tableStates();
     if (tables.empty()) return;
     tables.tags.push_back(TableTag::Row);
@@ -111,7 +110,7 @@ void openRow(CConv& conv) {
 
 void endRow(CConv& conv) {
     if (!conv.settings().tables) conv.flushText();
-    if (!conv.frameStack().empty()) conv.frameStack().pop_back();
+    conv.elementStack().pop();
     if (!conv.settings().tables) {
         conv.write("\\par\n");
         return;

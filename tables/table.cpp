@@ -94,7 +94,7 @@ bool isTableTag(const std::string& tag) {
 }  // namespace
 
 void closeGroupsAbove(CConv& conv, const std::string& tag) {
-    auto& stack = conv.frameStack();
+    const auto& stack = conv.frames();
     size_t bottom = 0;
     if (!tag.empty()) {
         auto frame = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return isTableTag(f.tag); });
@@ -110,11 +110,11 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
             closed.push_back(i);
         }
     }
-    for (size_t i : closed) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i : closed) conv.elementStack().erase(i);
 }
 
 void closeElementsAbove(CConv& conv, const std::string& tag) {
-    if (conv.frameStack().empty() || conv.frameStack().back().tag == tag) return;
+    if (conv.frames().empty() || conv.frames().back().tag == tag) return;
     conv.closeAllInline(tag);
     closeGroupsAbove(conv, tag);
 }

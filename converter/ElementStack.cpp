@@ -1,0 +1,119 @@
+#include "converter/ElementStack.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr size_t kTracked = static_cast<size_t>(Property::Count);
+
+const std::array<std::string, kTracked> kKeys = {
+    "@@@font_size", "@@@font_name", "@@@font_series", "@@@font_shape", "@@@font_color", "@@@par_align",
+    "bgcolor",      "border",       "cellspacing",    "cellpadding",   "width",         "size"};
+
+// The property a key stands for, or -1.
+int trackedIndex(std::string_view key) {
+    for (size_t i = 0; i < kTracked; ++i)
+        if (kKeys[i] == key) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+const std::string& propertyKey(Property property) {
+    return kKeys[static_cast<size_t>(property)];
+}
+
+// The holders of a frame: those of the frame below, and itself for the
+// properties it sets.
+void ElementStack::refresh(size_t index) {
+    Holders& holders = mHolders[index];
+    if (index == 0) holders.fill(-1);
+    else holders = mHolders[index - 1];
+    for (const auto& entry : mFrames[index].attributes) {
+        int tracked = trackedIndex(entry.first);
+        if (tracked >= 0) holders[static_cast<size_t>(tracked)] = static_cast<int32_t>(index);
+    }
+}
+
+void ElementStack::refreshFrom(size_t index) {
+    for (size_t i = index; i < mFrames.size(); ++i) refresh(i);
+}
+
+void ElementStack::push(TagFrame frame) {
+    count(frame, 1);
+    mFrames.push_back(std::move(frame));
+    mHolders.emplace_back();
+    refresh(mFrames.size() - 1);
+}
+
+void ElementStack::pop() {
+    if (mFrames.empty()) return;
+    count(mFrames.back(), -1);
+    mFrames.pop_back();
+    mHolders.pop_back();
+}
+
+TagFrame ElementStack::takeTop() {
+    count(mFrames.back(), -1);
+    TagFrame frame = std::move(mFrames.back());
+    mFrames.pop_back();
+    mHolders.pop_back();
+    return frame;
+}
+
+void ElementStack::erase(size_t index) {
+    if (index >= mFrames.size()) return;
+    count(mFrames[index], -1);
+    mFrames.erase(mFrames.begin() + static_cast<std::ptrdiff_t>(index));
+    mHolders.erase(mHolders.begin() + static_cast<std::ptrdiff_t>(index));
+    refreshFrom(index);
+}
+
+void ElementStack::clear() {
+    mTagCounts.fill(0);
+    mFrames.clear();
+    mHolders.clear();
+}
+
+void ElementStack::set(const std::string& key, Attribute value) {
+    if (mFrames.empty()) return;
+    mFrames.back().attributes[key] = std::move(value);
+    int tracked = trackedIndex(key);
+    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = static_cast<int32_t>(mFrames.size() - 1);
+}
+
+void ElementStack::rename(const std::string& oldKey, const std::string& newKey) {
+    if (mFrames.empty()) return;
+    auto& attributes = mFrames.back().attributes;
+    auto found = attributes.find(oldKey);
+    if (found == attributes.end()) return;
+    auto node = attributes.extract(found);
+    node.key() = newKey;
+    attributes.erase(newKey);
+    attributes.insert(std::move(node));
+    refresh(mFrames.size() - 1);
+}
+
+void ElementStack::mark(size_t index, const Attribute& value) {
+    mFrames[index].attributes[value.name()] = value;
+    if (trackedIndex(value.name()) >= 0) refreshFrom(index);
+}
+
+const Attribute* ElementStack::nearest(Property property) const {
+    if (mFrames.empty()) return nullptr;
+    const int32_t holder = mHolders.back()[static_cast<size_t>(property)];
+    if (holder < 0) return nullptr;
+    const auto& attributes = mFrames[static_cast<size_t>(holder)].attributes;
+    auto found = attributes.find(propertyKey(property));
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+const Attribute* ElementStack::nearest(const std::string& key) const {
+    int tracked = trackedIndex(key);
+    if (tracked >= 0) return nearest(static_cast<Property>(tracked));
+    for (auto frame = mFrames.rbegin(); frame != mFrames.rend(); ++frame) {
+        auto found = frame->attributes.find(key);
+        if (found != frame->attributes.end()) return &found->second;
+    }
+    return nullptr;
+}

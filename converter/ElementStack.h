@@ -1,0 +1,86 @@
+#pragma once
+// The open elements, bottom (the base frame) first. For the properties that
+// are looked up on every element (the font, colour and alignment the
+// formatting writes, and the table attributes cells inherit), each frame
+// also knows which frame holds the nearest value, so that a lookup costs
+// the same however deep the elements nest.
+
+#include "converter/TagFrame.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Property : uint8_t {
+    FontSize,
+    FontName,
+    FontSeries,
+    FontShape,
+    FontColor,
+    ParAlign,
+    BgColor,
+    Border,
+    CellSpacing,
+    CellPadding,
+    Width,
+    Size,
+    Count
+};
+
+// The frame key of a property ("@@@font_size", "bgcolor").
+const std::string& propertyKey(Property property);
+
+class ElementStack {
+public:
+    const std::vector<TagFrame>& frames() const { return mFrames; }
+    bool empty() const { return mFrames.empty(); }
+    size_t size() const { return mFrames.size(); }
+    const TagFrame& top() const { return mFrames.back(); }
+
+    void push(TagFrame frame);
+    void pop();
+    // Takes the top frame off, to be pushed again once the frames it closes
+    // are gone.
+    TagFrame takeTop();
+    void erase(size_t index);
+    void clear();
+
+    // Attributes of the top frame.
+    void set(const std::string& key, Attribute value);
+    void rename(const std::string& oldKey, const std::string& newKey);
+    // Marks a frame with a key no lookup follows.
+    void mark(size_t index, const Attribute& value);
+
+    // False when no open element has the tag name; true when one may have it.
+    bool mayBeOpen(std::string_view tag) const { return mTagCounts[tagSlot(tag)] != 0; }
+
+    // The nearest frame's value, or null; valid until the stack changes.
+    const Attribute* nearest(Property property) const;
+    const Attribute* nearest(const std::string& key) const;
+
+private:
+    using Holders = std::array<int32_t, static_cast<size_t>(Property::Count)>;
+
+    // Tag names counted by a hash: a lookup of a name that no open element
+    // has costs the same at any depth.
+    static constexpr size_t kTagSlots = 1024;
+    static size_t tagSlot(std::string_view tag) {
+        uint32_t hash = 2166136261u;
+        for (char c : tag) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (hash ^ (hash >> 16)) % kTagSlots;
+    }
+    void count(const TagFrame& frame, int change) { mTagCounts[tagSlot(frame.tag)] += change; }
+
+    void refreshFrom(size_t index);
+    void refresh(size_t index);
+    void noteKey(const std::string& key);
+
+    std::vector<TagFrame> mFrames;
+    // For each frame, the index of the frame holding each property's
+    // nearest value, -1 when none does.
+    std::vector<Holders> mHolders;
+    std::array<int32_t, kTagSlots> mTagCounts{};
+};
