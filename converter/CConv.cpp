@@ -92,13 +92,11 @@ void CConv::resetStack() {
 }
 
 void CConv::pushFrame(const std::string& tag) {
-    TagFrame frame;
-    frame.tag = tag;
-    mElements.push(std::move(frame));
+    mElements.push(tag);
 }
 
 void CConv::addAttribute(const Attribute& attribute) {
-    mElements.set(attribute.name(), attribute);
+    mElements.set(attribute);
 }
 
 bool CConv::getAttribute(const std::string& name, Attribute& out) const {

@@ -1,6 +1,7 @@
 #include "converter/ElementStack.h"
 
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -10,12 +11,17 @@ const std::array<std::string, kTracked> kKeys = {
     "@@@font_size", "@@@font_name", "@@@font_series", "@@@font_shape", "@@@font_color", "@@@par_align",
     "bgcolor",      "border",       "cellspacing",    "cellpadding",   "width",         "size"};
 
-// The property a key stands for, or -1.
+// The property a key stands for, or -1. Most keys are told apart by their
+// length and first byte alone.
 int trackedIndex(std::string_view key) {
+    if (key.size() < 4 || key.size() > 14) return -1;
     for (size_t i = 0; i < kTracked; ++i)
-        if (kKeys[i] == key) return static_cast<int>(i);
+        if (kKeys[i].size() == key.size() && kKeys[i][0] == key[0] && kKeys[i] == key) return static_cast<int>(i);
     return -1;
 }
+
+static_assert(std::is_nothrow_move_constructible_v<TagFrame>,
+              "frames must move without copying their attribute maps");
 
 }  // namespace
 
@@ -27,11 +33,11 @@ const std::string& propertyKey(Property property) {
 // properties it sets.
 void ElementStack::refresh(size_t index) {
     Holders& holders = mHolders[index];
-    if (index == 0) holders.fill(-1);
+    if (index == 0) holders.fill(nullptr);
     else holders = mHolders[index - 1];
     for (const auto& entry : mFrames[index].attributes) {
         int tracked = trackedIndex(entry.first);
-        if (tracked >= 0) holders[static_cast<size_t>(tracked)] = static_cast<int32_t>(index);
+        if (tracked >= 0) holders[static_cast<size_t>(tracked)] = &entry.second;
     }
 }
 
@@ -44,6 +50,13 @@ void ElementStack::push(TagFrame frame) {
     mFrames.push_back(std::move(frame));
     mHolders.emplace_back();
     refresh(mFrames.size() - 1);
+}
+
+void ElementStack::push(const std::string& tag) {
+    mFrames.emplace_back().tag = tag;
+    count(mFrames.back(), 1);
+    if (mHolders.empty()) mHolders.emplace_back().fill(nullptr);
+    else mHolders.push_back(mHolders.back());
 }
 
 void ElementStack::pop() {
@@ -77,9 +90,18 @@ void ElementStack::clear() {
 
 void ElementStack::set(const std::string& key, Attribute value) {
     if (mFrames.empty()) return;
-    mFrames.back().attributes[key] = std::move(value);
+    Attribute& slot = mFrames.back().attributes[key];
+    slot = std::move(value);
     int tracked = trackedIndex(key);
-    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = static_cast<int32_t>(mFrames.size() - 1);
+    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = &slot;
+}
+
+void ElementStack::set(const Attribute& value) {
+    if (mFrames.empty()) return;
+    Attribute& slot = mFrames.back().attributes[value.name()];
+    slot = value;
+    int tracked = trackedIndex(value.name());
+    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = &slot;
 }
 
 void ElementStack::rename(const std::string& oldKey, const std::string& newKey) {
@@ -100,12 +122,7 @@ void ElementStack::mark(size_t index, const Attribute& value) {
 }
 
 const Attribute* ElementStack::nearest(Property property) const {
-    if (mFrames.empty()) return nullptr;
-    const int32_t holder = mHolders.back()[static_cast<size_t>(property)];
-    if (holder < 0) return nullptr;
-    const auto& attributes = mFrames[static_cast<size_t>(holder)].attributes;
-    auto found = attributes.find(propertyKey(property));
-    return found == attributes.end() ? nullptr : &found->second;
+    return mHolders.empty() ? nullptr : mHolders.back()[static_cast<size_t>(property)];
 }
 
 const Attribute* ElementStack::nearest(const std::string& key) const {

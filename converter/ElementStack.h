@@ -41,6 +41,8 @@ public:
     const TagFrame& top() const { return mFrames.back(); }
 
     void push(TagFrame frame);
+    // Pushes a frame without attributes.
+    void push(const std::string& tag);
     void pop();
     // Takes the top frame off, to be pushed again once the frames it closes
     // are gone.
@@ -50,6 +52,7 @@ public:
 
     // Attributes of the top frame.
     void set(const std::string& key, Attribute value);
+    void set(const Attribute& value);
     void rename(const std::string& oldKey, const std::string& newKey);
     // Marks a frame with a key no lookup follows.
     void mark(size_t index, const Attribute& value);
@@ -62,7 +65,10 @@ public:
     const Attribute* nearest(const std::string& key) const;
 
 private:
-    using Holders = std::array<int32_t, static_cast<size_t>(Property::Count)>;
+    // The nearest value of each property, null when no frame holds one. The
+    // values live in the frames' maps, whose nodes stay put when the frames
+    // move.
+    using Holders = std::array<const Attribute*, static_cast<size_t>(Property::Count)>;
 
     // Tag names counted by a hash: a lookup of a name that no open element
     // has costs the same at any depth.
@@ -79,8 +85,7 @@ private:
     void noteKey(const std::string& key);
 
     std::vector<TagFrame> mFrames;
-    // For each frame, the index of the frame holding each property's
-    // nearest value, -1 when none does.
+    // For each frame, the nearest values at that frame.
     std::vector<Holders> mHolders;
     std::array<int32_t, kTagSlots> mTagCounts{};
 };

@@ -5,6 +5,8 @@
 // document. Character data collects in the pending text buffer first and
 // is written when the next markup needs to follow it.
 
+#include "converter/OutputBuffer.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,12 +18,14 @@ public:
     // keeps line feeds and tabs.
     enum class TextMode { Normal, AwaitingItem, Preformatted };
 
-    explicit LatexWriter(std::ostream& out) : mOut(out) {}
+    explicit LatexWriter(std::ostream& out)
+        : mOut(out), mStandardOutput(dynamic_cast<OutputBuffer*>(out.rdbuf())) {}
     LatexWriter(const LatexWriter&) = delete;
     LatexWriter& operator=(const LatexWriter&) = delete;
 
     // ***  Markup  ***
     void write(std::string_view markup) {
+        if (mStandardOutput && mStandardOutput->append(markup.data(), markup.size())) return;
         mOut.rdbuf()->sputn(markup.data(), static_cast<std::streamsize>(markup.size()));
     }
     void write(char c) { mOut.rdbuf()->sputc(c); }
@@ -66,5 +70,7 @@ public:
 
 private:
     std::ostream& mOut;
+    // Standard output's buffer, written directly while it has room.
+    OutputBuffer* mStandardOutput;
     std::string mPending;
 };

@@ -15,11 +15,10 @@
 namespace {
 
 // "left", "right" and "center" in any case; everything else justifies.
-std::string_view alignKeyword(const std::string& value) {
-    std::string word = lowerCase(value);
-    if (word == "left") return "flushleft";
-    if (word == "right") return "flushright";
-    if (word == "center") return "center";
+std::string_view alignKeyword(std::string_view value) {
+    if (sameLetters(value, "left")) return "flushleft";
+    if (sameLetters(value, "right")) return "flushright";
+    if (sameLetters(value, "center")) return "center";
     return "justify";
 }
 

@@ -13,3 +13,7 @@ std::string trimCharacters(std::string_view text, std::string_view set);
 
 // The text with A-Z turned into a-z, byte by byte.
 std::string lowerCase(std::string_view text);
+
+// Whether the text is the lower-case word with any of its letters in upper
+// case ("Left" for "left").
+bool sameLetters(std::string_view text, std::string_view lowerWord);

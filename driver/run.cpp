@@ -3,7 +3,7 @@
 #include "converter/CConv.h"
 #include "converter/diagnostics.h"
 #include "driver/options.h"
-#include "driver/output_buffer.h"
+#include "converter/OutputBuffer.h"
 #include "fetching/fetch_process.h"
 #include "fetching/local_files.h"
 #include "fetching/url.h"

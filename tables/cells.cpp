@@ -215,8 +215,10 @@ void openCell(CConv& conv, TableTag tag) {
     closeCell(conv, TableTag::HeaderCell);
     conv.elementStack().push(std::move(frame));
     tables.tags.push_back(tag);
-    if (!conv.frames().back().attributes.count("align")) conv.setProperty("align", STRING_TYPE, "left");
-    conv.renameAttribute("align", "@@@par_align");
+    // A cell's own alignment, or left, is the alignment of its paragraphs.
+    static const std::string kAlign = "align";
+    if (conv.frames().back().attributes.count(kAlign)) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
+    else conv.elementStack().set(propertyKey(Property::ParAlign), Attribute(kAlign, STRING_TYPE, "left"));
     beginCellBox(conv, tables.top(), tag);
     if (header) conv.write("\\bfseries \\center ");
 }

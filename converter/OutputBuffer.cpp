@@ -1,4 +1,4 @@
-#include "driver/output_buffer.h"
+#include "converter/OutputBuffer.h"
 
 #include <cerrno>
 #include <cstring>
