@@ -76,6 +76,7 @@ TagFrame ElementStack::takeTop() {
 
 void ElementStack::erase(size_t index) {
     if (index >= mFrames.size()) return;
+    if (index + 1 == mFrames.size()) return pop();
     count(mFrames[index], -1);
     mFrames.erase(mFrames.begin() + static_cast<std::ptrdiff_t>(index));
     mHolders.erase(mHolders.begin() + static_cast<std::ptrdiff_t>(index));
