@@ -59,6 +59,8 @@ public:
 
     // False when no open element has the tag name; true when one may have it.
     bool mayBeOpen(std::string_view tag) const { return mTagCounts[tagSlot(tag)] != 0; }
+    // At least the number of open elements with the tag name.
+    int openCountBound(std::string_view tag) const { return mTagCounts[tagSlot(tag)]; }
 
     // The nearest frame's value, or null; valid until the stack changes.
     const Attribute* nearest(Property property) const;

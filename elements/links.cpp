@@ -148,6 +148,7 @@ std::span<const ElementRow> linkElements() {
 // named as the barrier.
 void CConv::close_links(const std::string& barrier, int count) {
     flushText();
+    if (!mElements.mayBeOpen("a")) return;
     bool undone = false;
     for (int closed = 0; closed < count; ++closed) {
         const auto& frames = mElements.frames();

@@ -260,7 +260,7 @@ void definitionDescription(CConv& c) {
 void closeDefinitionList(CConv& c) {
     if (!c.lists().inDefinitionList()) return;
     std::string state = c.lists().definitionState();
-    if (state == "dt" || state == "dd") c.removeFrame(state, "");
+    if (state == "dt" || state == "dd") c.removeFrame(state, "dl");
     writeDefinitionListEnd(c, state);
     c.lists().leaveDefinitionList();
     c.removeFrame("dl", "");

@@ -101,11 +101,18 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
         if (frame == stack.rend() || frame->tag != tag) return;
         bottom = static_cast<size_t>(stack.rend() - frame);
     }
+    // Without a table element to stop at, the walk ends once it has met as
+    // many wrapping groups as may be open.
+    int wrapping = 0;
+    if (tag.empty())
+        for (const char* name : kWrappingGroups) wrapping += conv.elementStack().openCountBound(name);
     std::vector<size_t> closed;
-    for (size_t i = stack.size(); i-- > bottom;) {
+    for (size_t i = stack.size(); i-- > bottom && (!tag.empty() || wrapping > 0);) {
         const std::string& name = stack[i].tag;
         if (isTableTag(name)) continue;
-        if (!tag.empty() || std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups)) {
+        const bool wraps = std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups);
+        if (wraps) --wrapping;
+        if (!tag.empty() || wraps) {
             if (!conv.closeGroupOf(name)) continue;
             closed.push_back(i);
         }

@@ -7,3 +7,7 @@ add_test(NAME corpus COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/co
 add_test(NAME pathological COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/pathological_test.py
          $<TARGET_FILE:hlx>)
 set_tests_properties(corpus pathological PROPERTIES TIMEOUT 600)
+
+add_test(NAME nesting_time COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/nesting_time_test.py
+         $<TARGET_FILE:hlx> 5000)
+set_tests_properties(nesting_time PROPERTIES TIMEOUT 600)
