@@ -29,48 +29,55 @@ const std::string& propertyKey(Property property) {
     return kKeys[static_cast<size_t>(property)];
 }
 
-// The holders of a frame: those of the frame below, and itself for the
-// properties it sets.
-void ElementStack::refresh(size_t index) {
-    Holders& holders = mHolders[index];
-    if (index == 0) holders.fill(nullptr);
-    else holders = mHolders[index - 1];
-    for (const auto& entry : mFrames[index].attributes) {
-        int tracked = trackedIndex(entry.first);
-        if (tracked >= 0) holders[static_cast<size_t>(tracked)] = &entry.second;
+void ElementStack::dropHoldersFrom(size_t index) {
+    for (auto& holders : mHolders)
+        while (!holders.empty() && holders.back().frame >= index) holders.pop_back();
+}
+
+void ElementStack::addHoldersFrom(size_t index) {
+    for (size_t i = index; i < mFrames.size(); ++i) {
+        mHeld[i] = 0;
+        for (const auto& entry : mFrames[i].attributes) {
+            int tracked = trackedIndex(entry.first);
+            if (tracked < 0) continue;
+            mHolders[static_cast<size_t>(tracked)].push_back({i, &entry.second});
+            mHeld[i] |= static_cast<uint16_t>(1u << tracked);
+        }
     }
 }
 
-void ElementStack::refreshFrom(size_t index) {
-    for (size_t i = index; i < mFrames.size(); ++i) refresh(i);
+// The top frame's holders are the last of their properties.
+void ElementStack::popHolders() {
+    for (uint16_t held = mHeld.back(); held != 0; held &= static_cast<uint16_t>(held - 1))
+        mHolders[static_cast<size_t>(__builtin_ctz(held))].pop_back();
+    mHeld.pop_back();
 }
 
 void ElementStack::push(TagFrame frame) {
     count(frame, 1);
     mFrames.push_back(std::move(frame));
-    mHolders.emplace_back();
-    refresh(mFrames.size() - 1);
+    mHeld.push_back(0);
+    addHoldersFrom(mFrames.size() - 1);
 }
 
 void ElementStack::push(const std::string& tag) {
     mFrames.emplace_back().tag = tag;
     count(mFrames.back(), 1);
-    if (mHolders.empty()) mHolders.emplace_back().fill(nullptr);
-    else mHolders.push_back(mHolders.back());
+    mHeld.push_back(0);
 }
 
 void ElementStack::pop() {
     if (mFrames.empty()) return;
     count(mFrames.back(), -1);
+    popHolders();
     mFrames.pop_back();
-    mHolders.pop_back();
 }
 
 TagFrame ElementStack::takeTop() {
     count(mFrames.back(), -1);
+    popHolders();
     TagFrame frame = std::move(mFrames.back());
     mFrames.pop_back();
-    mHolders.pop_back();
     return frame;
 }
 
@@ -78,31 +85,45 @@ void ElementStack::erase(size_t index) {
     if (index >= mFrames.size()) return;
     if (index + 1 == mFrames.size()) return pop();
     count(mFrames[index], -1);
+    dropHoldersFrom(index);
     mFrames.erase(mFrames.begin() + static_cast<std::ptrdiff_t>(index));
-    mHolders.erase(mHolders.begin() + static_cast<std::ptrdiff_t>(index));
-    refreshFrom(index);
+    mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(index));
+    addHoldersFrom(index);
 }
 
 void ElementStack::clear() {
     mTagCounts.fill(0);
     mFrames.clear();
-    mHolders.clear();
+    mHeld.clear();
+    for (auto& holders : mHolders) holders.clear();
 }
 
 void ElementStack::set(const std::string& key, Attribute value) {
     if (mFrames.empty()) return;
     Attribute& slot = mFrames.back().attributes[key];
     slot = std::move(value);
-    int tracked = trackedIndex(key);
-    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = &slot;
+    noteTopValue(key, slot);
 }
 
 void ElementStack::set(const Attribute& value) {
     if (mFrames.empty()) return;
     Attribute& slot = mFrames.back().attributes[value.name()];
     slot = value;
-    int tracked = trackedIndex(value.name());
-    if (tracked >= 0) mHolders.back()[static_cast<size_t>(tracked)] = &slot;
+    noteTopValue(value.name(), slot);
+}
+
+void ElementStack::noteTopValue(const std::string& key, const Attribute& slot) {
+    int tracked = trackedIndex(key);
+    if (tracked < 0) return;
+    const size_t top = mFrames.size() - 1;
+    const auto bit = static_cast<uint16_t>(1u << tracked);
+    auto& holders = mHolders[static_cast<size_t>(tracked)];
+    if (mHeld[top] & bit) {
+        holders.back().value = &slot;
+    } else {
+        holders.push_back({top, &slot});
+        mHeld[top] |= bit;
+    }
 }
 
 void ElementStack::rename(const std::string& oldKey, const std::string& newKey) {
@@ -114,16 +135,21 @@ void ElementStack::rename(const std::string& oldKey, const std::string& newKey) 
     node.key() = newKey;
     attributes.erase(newKey);
     attributes.insert(std::move(node));
-    refresh(mFrames.size() - 1);
+    const size_t top = mFrames.size() - 1;
+    dropHoldersFrom(top);
+    addHoldersFrom(top);
 }
 
 void ElementStack::mark(size_t index, const Attribute& value) {
     mFrames[index].attributes[value.name()] = value;
-    if (trackedIndex(value.name()) >= 0) refreshFrom(index);
+    if (trackedIndex(value.name()) < 0) return;
+    dropHoldersFrom(index);
+    addHoldersFrom(index);
 }
 
 const Attribute* ElementStack::nearest(Property property) const {
-    return mHolders.empty() ? nullptr : mHolders.back()[static_cast<size_t>(property)];
+    const auto& holders = mHolders[static_cast<size_t>(property)];
+    return holders.empty() ? nullptr : holders.back().value;
 }
 
 const Attribute* ElementStack::nearest(const std::string& key) const {

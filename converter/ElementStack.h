@@ -67,10 +67,13 @@ public:
     const Attribute* nearest(const std::string& key) const;
 
 private:
-    // The nearest value of each property, null when no frame holds one. The
-    // values live in the frames' maps, whose nodes stay put when the frames
-    // move.
-    using Holders = std::array<const Attribute*, static_cast<size_t>(Property::Count)>;
+    static constexpr size_t kProperties = static_cast<size_t>(Property::Count);
+    // A frame's value of a property. The values live in the frames' maps,
+    // whose nodes stay put when the frames move.
+    struct Holder {
+        size_t frame;
+        const Attribute* value;
+    };
 
     // Tag names counted by a hash: a lookup of a name that no open element
     // has costs the same at any depth.
@@ -82,12 +85,18 @@ private:
     }
     void count(const TagFrame& frame, int change) { mTagCounts[tagSlot(frame.tag)] += change; }
 
-    void refreshFrom(size_t index);
-    void refresh(size_t index);
-    void noteKey(const std::string& key);
+    // The holders of the frames from index up are taken off, and put on
+    // again from their attributes.
+    void dropHoldersFrom(size_t index);
+    void addHoldersFrom(size_t index);
+    void popHolders();
+    // Notes that the top frame now holds the value of the key.
+    void noteTopValue(const std::string& key, const Attribute& slot);
 
     std::vector<TagFrame> mFrames;
-    // For each frame, the nearest values at that frame.
-    std::vector<Holders> mHolders;
+    // For each frame, the properties it holds, one bit each.
+    std::vector<uint16_t> mHeld;
+    // For each property, the frames holding it, bottom first.
+    std::array<std::vector<Holder>, kProperties> mHolders;
     std::array<int32_t, kTagSlots> mTagCounts{};
 };
