@@ -89,7 +89,7 @@ void CConv::pushBaseFrame() {
 void CConv::resetStack() {
     AttributeStack.clear();
     pushBaseFrame();
-    mStyleRoot = StyleEntry();
+    mStyleRules.clear();
 }
 
 void CConv::pushFrame(const std::string& tag) {

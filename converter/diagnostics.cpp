@@ -42,6 +42,10 @@ void couldNotOpenLinkedFile(std::string_view name) {
     stream() << "Could not open linked file " << name << '\n';
 }
 
+void styleRulesDropped() {
+    stream() << "Warning: style sheet too large, rules dropped\n";
+}
+
 void attributeStackNotEmpty(const std::vector<std::string>& openTags) {
     static const char* const kRule = "**************************";
     stream() << "Warning: Attribute stack not empty\n" << kRule << '\n';

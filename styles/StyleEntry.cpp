@@ -1,28 +1,41 @@
 #include "styles/StyleEntry.h"
 
-#include "converter/CConv.h"
-
 #include <stdexcept>
 
+std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id) {
+    std::string key = std::to_string(tag.size()) + ':' + tag + std::to_string(klass.size()) + ':' + klass;
+    key += id;
+    return key;
+}
+
+std::ptrdiff_t StyleEntry::parentPosition(const std::string& key) const {
+    auto found = mParentIndex.find(key);
+    return found == mParentIndex.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+}
+
 bool StyleEntry::hasParent(const StyleEntry& selector) const {
-    for (const auto& parent : mParents)
-        if (parent.sameSelector(selector)) return true;
-    return false;
+    return parentPosition(selectorKey(selector.tag, selector.klass, selector.id)) >= 0;
 }
 
 StyleEntry& StyleEntry::getParent(const StyleEntry& selector) {
-    for (auto& parent : mParents)
-        if (parent.sameSelector(selector)) return parent;
-    throw std::runtime_error("StyleEntry::getParent - not found");
+    std::ptrdiff_t position = parentPosition(selectorKey(selector.tag, selector.klass, selector.id));
+    if (position < 0) throw std::runtime_error("StyleEntry::getParent - not found");
+    return mParents[static_cast<size_t>(position)];
 }
 
 StyleEntry& StyleEntry::addParent(const StyleEntry& selector) {
-    if (hasParent(selector)) throw std::runtime_error("StyleEntry::addParent - Dupilcate style parent");
+    const size_t position = mParents.size();
+    if (!mParentIndex.emplace(selectorKey(selector.tag, selector.klass, selector.id), position).second)
+        throw std::runtime_error("StyleEntry::addParent - Dupilcate style parent");
     StyleEntry copy;
     copy.tag = selector.tag;
     copy.klass = selector.klass;
     copy.id = selector.id;
     copy.properties = selector.properties;
+    const std::array<bool, kSelectorSlots> given{!copy.tag.empty(), !copy.klass.empty(), !copy.id.empty()};
+    if (given[kTagSlot] + given[kClassSlot] + given[kIdSlot] == 1)
+        for (int slot = 0; slot < kSelectorSlots; ++slot)
+            if (given[slot]) mSinglePart[slot].push_back(position);
     mParents.push_back(std::move(copy));
     return mParents.back();
 }
@@ -35,17 +48,4 @@ void add_selector_part(StyleEntry& selector, const std::string& part) {
         selector.klass = part.substr(1);
     else
         selector.tag = part;
-}
-
-// Each chain is stored backwards from the root: the last written selector
-// first, so that chains sharing their innermost selectors share entries.
-void CConv::add_style_rule(const SelectorGroup& chains,
-                           const std::map<std::string, Attribute>& properties) {
-    for (const auto& chain : chains) {
-        StyleEntry* entry = &mStyleRoot;
-        for (auto selector = chain.rbegin(); selector != chain.rend(); ++selector)
-            entry = entry->hasParent(*selector) ? &entry->getParent(*selector)
-                                                : &entry->addParent(*selector);
-        if (entry != &mStyleRoot) entry->properties = properties;
-    }
 }

@@ -4,9 +4,19 @@
 
 #include "styles/Attribute.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+// The slots of a selector, in the order of selectorKey's arguments.
+enum SelectorSlot { kTagSlot, kClassSlot, kIdSlot, kSelectorSlots };
+
+// One text for a tag, class and id: equal selectors, and only they, give
+// equal keys.
+std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id);
 
 class StyleEntry {
 public:
@@ -27,8 +37,17 @@ public:
     // throws "StyleEntry::addParent - Dupilcate style parent" when one is equal.
     StyleEntry& addParent(const StyleEntry& selector);
 
+    // The position among the parents of the one whose selector has this key;
+    // -1 when there is none.
+    std::ptrdiff_t parentPosition(const std::string& key) const;
+    // The positions, in order, of the parents that give only the part of
+    // this slot.
+    const std::vector<size_t>& singlePartParents(SelectorSlot slot) const { return mSinglePart[slot]; }
+
 private:
     std::vector<StyleEntry> mParents;
+    std::unordered_map<std::string, size_t> mParentIndex;  // selector key to position
+    std::array<std::vector<size_t>, kSelectorSlots> mSinglePart;
 };
 
 using Selector = std::vector<StyleEntry>;       // outermost first
