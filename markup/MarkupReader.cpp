@@ -36,6 +36,8 @@ void MarkupReader::restart(FILE* input) {
     mPending = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
+    mScan.linkedSheets.clear();
+    mScan.linkedSheetLimitReported = false;
     mScan.utf8 = mConv.settings().utf8;
 }
 
