@@ -14,7 +14,7 @@
 class StyleRules {
 public:
     // What the rules of one page may hold, in bytes as estimated by cost().
-    static constexpr size_t kCapacity = size_t{48} << 20;
+    static constexpr size_t kCapacity = size_t{128} << 20;
 
     const StyleEntry& root() const { return mRoot; }
     // Enters every chain of the group with the properties; once the page's
