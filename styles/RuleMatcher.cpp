@@ -44,9 +44,10 @@ bool beats(const RuleMatch& a, const RuleMatch& b) {
 }  // namespace
 
 // Calls visit(position, score) for every entry of the list that matches the
-// frame. With an index, an entry can only match when each part it gives is
-// the element's, except that an element giving two parts also matches
-// loosely every entry that gives just the third.
+// frame, or that may be the best of those that do. With an index, an entry
+// can only match when each part it gives is the element's, except that an
+// element giving two parts also matches loosely every entry that gives just
+// the third.
 template <class Visit>
 void RuleMatcher::forEachMatch(const EntryList& list, const FrameState& frame, Visit&& visit) const {
     if (!list.owner) {
@@ -70,9 +71,14 @@ void RuleMatcher::forEachMatch(const EntryList& list, const FrameState& frame, V
         if (position >= 0) visit(static_cast<size_t>(position), subset == given ? kExactMatch : kLooseMatch);
         if (subset == 0) break;
     }
-    if (missing >= 0 && given == 7u - (1u << missing))
-        for (size_t position : list.owner->singlePartParents(static_cast<SelectorSlot>(missing)))
-            visit(position, kLooseMatch);
+    // Of the entries without parents among those, all score 5 at this frame,
+    // so the first of them beats the others.
+    if (missing >= 0 && given == 7u - (1u << missing)) {
+        const auto slot = static_cast<SelectorSlot>(missing);
+        std::ptrdiff_t leaf = list.owner->firstSinglePartLeaf(slot);
+        if (leaf >= 0) visit(static_cast<size_t>(leaf), kLooseMatch);
+        for (size_t position : list.owner->singlePartChains(slot)) visit(position, kLooseMatch);
+    }
 }
 
 const RuleMatch* RuleMatcher::known(const EntryList& list, size_t frame) const {

@@ -8,6 +8,17 @@ std::string selectorKey(const std::string& tag, const std::string& klass, const 
     return key;
 }
 
+namespace {
+
+// The slot of the one part a selector gives; -1 when it gives none or several.
+int singlePartSlot(const StyleEntry& selector) {
+    const bool tag = !selector.tag.empty(), klass = !selector.klass.empty(), id = !selector.id.empty();
+    if (tag + klass + id != 1) return -1;
+    return tag ? kTagSlot : klass ? kClassSlot : kIdSlot;
+}
+
+}  // namespace
+
 std::ptrdiff_t StyleEntry::parentPosition(const std::string& key) const {
     auto found = mParentIndex.find(key);
     return found == mParentIndex.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
@@ -32,12 +43,26 @@ StyleEntry& StyleEntry::addParent(const StyleEntry& selector) {
     copy.klass = selector.klass;
     copy.id = selector.id;
     copy.properties = selector.properties;
-    const std::array<bool, kSelectorSlots> given{!copy.tag.empty(), !copy.klass.empty(), !copy.id.empty()};
-    if (given[kTagSlot] + given[kClassSlot] + given[kIdSlot] == 1)
-        for (int slot = 0; slot < kSelectorSlots; ++slot)
-            if (given[slot]) mSinglePart[slot].push_back(position);
+    int slot = singlePartSlot(copy);
+    if (slot >= 0) mSinglePart[slot].push_back(position);
     mParents.push_back(std::move(copy));
     return mParents.back();
+}
+
+std::ptrdiff_t StyleEntry::firstSinglePartLeaf(SelectorSlot slot) const {
+    const auto& positions = mSinglePart[slot];
+    return mFirstLeaf[slot] < positions.size() ? static_cast<std::ptrdiff_t>(positions[mFirstLeaf[slot]]) : -1;
+}
+
+void StyleEntry::noteChained(const StyleEntry& parent) {
+    int slot = singlePartSlot(parent);
+    if (slot < 0) return;
+    std::ptrdiff_t position = parentPosition(selectorKey(parent.tag, parent.klass, parent.id));
+    if (position < 0) return;
+    mSingleChained[slot].push_back(static_cast<size_t>(position));
+    const auto& positions = mSinglePart[slot];
+    size_t& first = mFirstLeaf[slot];
+    while (first < positions.size() && !mParents[positions[first]].mParents.empty()) ++first;
 }
 
 void add_selector_part(StyleEntry& selector, const std::string& part) {

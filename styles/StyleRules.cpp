@@ -33,14 +33,20 @@ bool StyleRules::add(const SelectorGroup& chains, const std::map<std::string, At
             diagnostics::styleRulesDropped();
             return false;
         }
+        StyleEntry* owner = nullptr;
         StyleEntry* entry = &mRoot;
         for (auto selector = chain.rbegin(); selector != chain.rend(); ++selector) {
+            StyleEntry* next;
             if (entry->hasParent(*selector)) {
-                entry = &entry->getParent(*selector);
+                next = &entry->getParent(*selector);
             } else {
-                entry = &entry->addParent(*selector);
-                mHeld += cost(*entry);
+                const bool firstParent = entry->parents().empty();
+                next = &entry->addParent(*selector);
+                mHeld += cost(*next);
+                if (owner && firstParent) owner->noteChained(*entry);
             }
+            owner = entry;
+            entry = next;
         }
         if (entry == &mRoot) continue;
         for (const auto& [name, property] : entry->properties) mHeld -= std::min(mHeld, cost(property));
