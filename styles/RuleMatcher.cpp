@@ -1,5 +1,6 @@
 #include "styles/RuleMatcher.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "converter/diagnostics.h"
 
+#include <algorithm>
+
 namespace {
 
 // What a node of a map or hash table costs beside its value.

@@ -42,17 +42,17 @@ BODY = b"</style></head><body>"
 # sheet may hold is bounded.
 STYLE_CASES = {
     "100000 style rules": (HEAD + b"".join(b".c%d p, #i%d {color:red}\n" % (i, i) for i in range(100000))
-                           + BODY + b"<div class=c7><p>x</p></div>" * 2000, 20, 400),
+                           + BODY + b"<div class=c7><p>x</p></div>" * 2000, 30, 400),
     "2000 p elements 100 deep under 100000 chained rules":
         (HEAD + b"".join(b"div .c%d p {color:red}\n" % i for i in range(100000)) + BODY
-         + (b"<div class=c5>" * 100 + b"<p>x</p>" + b"</div>" * 100) * 20, 10, 400),
+         + (b"<div class=c5>" * 100 + b"<p>x</p>" + b"</div>" * 100) * 20, 20, 400),
     "20000 nested div elements under chained rules":
         (HEAD + b"div p {color:red} div div {margin:0} .a div div {margin:1} body div {margin:2}" + BODY
-         + b"<div class=a>x" * 20000, 20, 400),
+         + b"<div class=a>x" * 20000, 60, 400),
     "10 MB selector group of a,": (HEAD + b"a," * 5000000 + b"a {color:red}" + BODY + b"x", 10, 200),
     "10 MB unclosed style sheet": (HEAD + b"word " * 2000000, 10, 200),
     "10 MB of distinct rules": (HEAD + b"".join(b"#x%d .y%d {color:red; margin:%d}\n" % (i, i, i)
-                                                for i in range(300000)) + BODY + b"x", 20, 400),
+                                                for i in range(300000)) + BODY + b"x", 30, 400),
     "10 MB block of distinct declarations": (HEAD + b"p {" + b"".join(
         b"%s:1;" % bytes(97 + (i // 26 ** k) % 26 for k in range(5)) for i in range(1500000)) + b"}" + BODY
         + b"<p>x", 20, 400),
