@@ -88,7 +88,7 @@ void CConv::pushBaseFrame() {
 void CConv::resetStack() {
     mElements.clear();
     pushBaseFrame();
-    mStyleRoot = StyleEntry();
+    mStyleRules.clear();
 }
 
 void CConv::pushFrame(const std::string& tag) {

@@ -27,7 +27,7 @@
 #include "outline/Outline.h"
 #include "images/ImageCache.h"
 #include "styles/Attribute.h"
-#include "styles/StyleEntry.h"
+#include "styles/StyleRules.h"
 #include "tables/TableState.h"
 #include "tables/dimension_file.h"
 
@@ -65,8 +65,7 @@ public:
     const TableStateStack& tableStates() const { return mTableStateStack; }
     TableDimFile& tableDimFile() { return mTableDimFile; }
     const ColorTable& colors() const { return mColors; }
-    StyleEntry& styleRoot() { return mStyleRoot; }
-    const StyleEntry& styleRoot() const { return mStyleRoot; }
+    const StyleEntry& styleRoot() const { return mStyleRules.root(); }
 
     // Markup, written as it stands.
     void write(std::string_view text) { mWriter.write(text); }
@@ -211,7 +210,7 @@ private:
     PageContext mPage;
     ListState mLists;
     SpiderTable mSpiderTable;
-    StyleEntry mStyleRoot;
+    StyleRules mStyleRules;
 
     // Elements: tag name sets and handlers, built from the families' rows.
     TagNameSet mParagraphEndTags;

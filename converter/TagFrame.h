@@ -4,10 +4,19 @@
 
 #include "styles/Attribute.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+
+// A number no other frame of the run carries, for caches that must tell a
+// frame from one pushed later in its place.
+inline std::uint64_t nextFrameSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
 
 struct TagFrame {
     std::string tag;  // lower case; "/b" for a single closing tag; "" for the base frame
     std::map<std::string, Attribute> attributes;
+    std::uint64_t serial = nextFrameSerial();
 };

@@ -42,6 +42,14 @@ void couldNotOpenLinkedFile(std::string_view name) {
     stream() << "Could not open linked file " << name << '\n';
 }
 
+void tooManyLinkedSheets(std::string_view name) {
+    stream() << "Warning: too many linked style sheets, " << name << " and later ones not fetched\n";
+}
+
+void styleRulesDropped() {
+    stream() << "Warning: style sheet too large, rules dropped\n";
+}
+
 void attributeStackNotEmpty(const std::vector<std::string>& openTags) {
     static const char* const kRule = "**************************";
     stream() << "Warning: Attribute stack not empty\n" << kRule << '\n';

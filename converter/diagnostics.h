@@ -21,6 +21,10 @@ void parseError(std::string_view message, std::string_view token, long line);
 void mismatchedTags(std::string_view open, std::string_view close);
 void includesNestedTooDeeply();
 void couldNotOpenLinkedFile(std::string_view name);
+// A page links more style sheets than it may fetch; name is the first one left out.
+void tooManyLinkedSheets(std::string_view name);
+// The style rules of the page hold as much as they may; later rules are dropped.
+void styleRulesDropped();
 // The tag names of the elements left open, top first.
 void attributeStackNotEmpty(const std::vector<std::string>& openTags);
 void columnAfterTableTag();

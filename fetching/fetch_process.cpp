@@ -14,6 +14,9 @@ extern char** environ;
 
 namespace {
 
+// Seconds the helper may take for one fetch: a page, a sheet or an image.
+const char* const kTimeLimit = "30";
+
 const char* const kProgramName = "fetch";
 
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
@@ -92,11 +95,11 @@ std::string fetch_program_path() {
 }
 
 FetchPipe start_page_fetch(const std::string& url) {
-    return start_piped_fetch({"-T", "30", "-o", "-", url});
+    return start_piped_fetch({"-T", kTimeLimit, "-o", "-", url});
 }
 
 FetchPipe start_sheet_fetch(const std::string& name) {
-    return start_piped_fetch({"-o", "-", name});
+    return start_piped_fetch({"-T", kTimeLimit, "-o", "-", name});
 }
 
 void close_fetch_pipe(FetchPipe& pipe) {
@@ -108,7 +111,7 @@ void close_fetch_pipe(FetchPipe& pipe) {
 bool run_image_fetch(const std::string& file, const std::string& url) {
     const int nullFd = above_standard_fds(open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (nullFd < 0) return false;
-    const pid_t pid = spawn_fetch({"-q", "-T", "30", "-o", file, url}, nullFd);
+    const pid_t pid = spawn_fetch({"-q", "-T", kTimeLimit, "-o", file, url}, nullFd);
     close(nullFd);
     if (pid < 0) return false;
     int status = 0;

@@ -15,7 +15,7 @@ struct FetchPipe {
 
 // fetch -T 30 -o - URL
 FetchPipe start_page_fetch(const std::string& url);
-// fetch -o - name
+// fetch -T 30 -o - name: a sheet has the time a page has
 FetchPipe start_sheet_fetch(const std::string& name);
 // Closes the stream and waits for the helper; its exit status is not read.
 void close_fetch_pipe(FetchPipe& pipe);

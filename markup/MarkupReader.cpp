@@ -36,6 +36,8 @@ void MarkupReader::restart(FILE* input) {
     mPending = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
+    mScan.linkedSheets.clear();
+    mScan.linkedSheetLimitReported = false;
     mScan.utf8 = mConv.settings().utf8;
 }
 
@@ -194,9 +196,23 @@ void MarkupReader::text(const std::string& text) {
 
 void MarkupReader::store(const Attribute& attribute) {
     if (mInStyleSheet)
-        mPendingDeclarations[attribute.name()] = attribute;
+        storeDeclaration(attribute);
     else
         mConv.addAttribute(attribute);
+}
+
+// A block keeps at most kMaxDeclarations properties; further names are
+// dropped with one warning.
+void MarkupReader::storeDeclaration(const Attribute& attribute) {
+    auto found = mPendingDeclarations.find(attribute.name());
+    if (found != mPendingDeclarations.end()) {
+        found->second = attribute;
+    } else if (mPendingDeclarations.size() < kMaxDeclarations) {
+        mPendingDeclarations.emplace(attribute.name(), attribute);
+    } else if (!mDeclarationsCut) {
+        mDeclarationsCut = true;
+        diagnostics::styleRulesDropped();
+    }
 }
 
 void MarkupReader::storeFlag(const std::string& name) {
@@ -242,6 +258,7 @@ void MarkupReader::extendSelectorGroup() {
 void MarkupReader::addStyleRule() {
     mConv.add_style_rule(mSelectorGroup, mPendingDeclarations);
     mPendingDeclarations.clear();
+    mDeclarationsCut = false;
 }
 
 // Texts end at a zero byte, as character data does.

@@ -73,6 +73,7 @@ private:
     void absorbFollowingText(TokenValue& text);
     void noteCharset();
     void store(const Attribute& attribute);
+    void storeDeclaration(const Attribute& attribute);
 
     CConv& mConv;
     ScanContext mScan;
@@ -97,7 +98,9 @@ private:
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;
+    static constexpr size_t kMaxDeclarations = 1000;
     std::map<std::string, Attribute> mPendingDeclarations;
+    bool mDeclarationsCut = false;
     StyleEntry mSimpleSelector;
     Selector mSelector;
     SelectorGroup mSelectorGroup;

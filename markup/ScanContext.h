@@ -4,6 +4,7 @@
 
 #include "fetching/fetch_process.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,4 +37,9 @@ struct ScanContext {
     };
     static constexpr size_t kMaxIncludeDepth = 10;
     std::vector<Include> includes;
+    // The addresses of the sheets fetched for the current page: each is
+    // fetched once, and no more than kMaxLinkedSheets of them.
+    static constexpr size_t kMaxLinkedSheets = 50;
+    std::set<std::string> linkedSheets;
+    bool linkedSheetLimitReported = false;
 };

@@ -2,6 +2,8 @@
 
 #include "grammar.hpp"
 
+#include "converter/diagnostics.h"
+
 namespace {
 constexpr int kEndOfInput = 0;
 }
@@ -37,6 +39,7 @@ void StyleTokenFilter::take(Token token) {
         }
         return;
     case Place::RuleStart:
+    case Place::SkippedSelector:
     case Place::SkippedBlock:
         return takeInSheet(token);
     case Place::Selector:
@@ -52,12 +55,17 @@ void StyleTokenFilter::take(Token token) {
 // Between rules, and in the block of a rule that is dropped.
 void StyleTokenFilter::takeInSheet(Token token) {
     if (token.kind == STYLE_END || token.kind == kEndOfInput) return endSheet(token);
+    if (mPlace == Place::SkippedSelector) {
+        if (token.kind == DECL_OPEN) mPlace = Place::SkippedBlock;
+        return drop(token);
+    }
     if (mPlace == Place::SkippedBlock) {
         if (token.kind == DECL_CLOSE) mPlace = Place::RuleStart;
         return drop(token);
     }
     if (token.kind == SELECTOR_PART) {
         hold(token);
+        mHeldParts = 1;
         mPlace = Place::Selector;
     } else if (token.kind == DECL_OPEN) {
         mPlace = Place::SkippedBlock;  // a block without a selector
@@ -75,6 +83,7 @@ void StyleTokenFilter::takeInSelector(Token token) {
         if (mPlace == Place::SelectorComma) hold({SELECTOR_COMMA, nullptr});
         hold(token);
         mPlace = Place::Selector;
+        if (++mHeldParts > kMaxSelectorParts) skipRule();
         return;
     case SELECTOR_SPACE:
         if (mPlace == Place::Selector) mPlace = Place::SelectorSpace;
@@ -147,15 +156,23 @@ void StyleTokenFilter::endBlock() {
     mPlace = mInSheet ? Place::RuleStart : Place::Content;
 }
 
+void StyleTokenFilter::skipRule() {
+    dropHeld();
+    mPlace = Place::SkippedSelector;
+    diagnostics::styleRulesDropped();
+}
+
 void StyleTokenFilter::release() {
     for (Token token : mHeld) emit(token);
     mHeld.clear();
+    mHeldParts = 0;
     mBlockReleased = true;
 }
 
 void StyleTokenFilter::dropHeld() {
     for (Token token : mHeld) drop(token);
     mHeld.clear();
+    mHeldParts = 0;
     drop(mName);
     mName = {0, nullptr};
 }

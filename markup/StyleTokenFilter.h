@@ -7,6 +7,9 @@
 // first complete declaration, so that a rule that turns out empty is dropped
 // whole; a style sheet that ends inside a rule ends the rule first.
 //
+// A rule whose selectors hold more than kMaxSelectorParts parts is dropped
+// whole with a warning, so that what is held back stays bounded.
+//
 // Tokens outside style sheets and declaration blocks pass unchanged, and a
 // sheet the grammar can take passes unchanged.
 
@@ -21,6 +24,8 @@ public:
         int kind;
         TokenValue* value;  // owned by the filter until handed out
     };
+
+    static constexpr size_t kMaxSelectorParts = 4096;
 
     StyleTokenFilter() = default;
     ~StyleTokenFilter();
@@ -40,6 +45,7 @@ private:
         Selector,        // after a selector part
         SelectorSpace,   // after spaces that follow a part
         SelectorComma,   // after a comma that follows a part
+        SkippedSelector, // in the selectors of a rule that is dropped
         SkippedBlock,    // in the block of a rule that is dropped
         Block,           // in a declaration block
         PropertyName,    // after a property name, waiting for its value
@@ -51,6 +57,7 @@ private:
     void takeInBlock(Token token);
     void endSheet(Token token);
     void endBlock();
+    void skipRule();
     void hold(Token token) { mHeld.push_back(token); }
     void release();
     void emit(Token token) { mReady.push_back(token); }
@@ -62,6 +69,7 @@ private:
     bool mInSheet = false;
     bool mBlockReleased = false;  // the rule's held tokens have been handed out
     std::vector<Token> mHeld;     // selector and block opening of the current rule
+    size_t mHeldParts = 0;        // selector parts among them
     Token mName{0, nullptr};      // property name waiting for its value
     std::deque<Token> mReady;
 };

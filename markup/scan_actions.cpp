@@ -206,3 +206,14 @@ void report_nested_too_deeply() {
 void report_unopened_sheet(const std::string& address) {
     diagnostics::couldNotOpenLinkedFile(display_url(address));
 }
+
+bool admit_linked_sheet(ScanContext& scan, const std::string& address) {
+    if (scan.linkedSheets.count(address)) return false;
+    if (scan.linkedSheets.size() >= ScanContext::kMaxLinkedSheets) {
+        if (!scan.linkedSheetLimitReported) diagnostics::tooManyLinkedSheets(display_url(address));
+        scan.linkedSheetLimitReported = true;
+        return false;
+    }
+    scan.linkedSheets.insert(address);
+    return true;
+}

@@ -49,6 +49,10 @@ void take_href(ScanContext& scan, const char* text, int length, bool doubleQuote
 std::string linked_sheet_address(const ScanContext& scan);
 void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);
+// Whether the sheet at this address may be fetched for the page: not yet
+// fetched and within the number of sheets a page may fetch. Notes it as
+// fetched.
+bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
 void take_following_words(void* yyscanner);

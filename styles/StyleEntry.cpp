@@ -1,30 +1,68 @@
 #include "styles/StyleEntry.h"
 
-#include "converter/CConv.h"
-
 #include <stdexcept>
 
+std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id) {
+    std::string key = std::to_string(tag.size()) + ':' + tag + std::to_string(klass.size()) + ':' + klass;
+    key += id;
+    return key;
+}
+
+namespace {
+
+// The slot of the one part a selector gives; -1 when it gives none or several.
+int singlePartSlot(const StyleEntry& selector) {
+    const bool tag = !selector.tag.empty(), klass = !selector.klass.empty(), id = !selector.id.empty();
+    if (tag + klass + id != 1) return -1;
+    return tag ? kTagSlot : klass ? kClassSlot : kIdSlot;
+}
+
+}  // namespace
+
+std::ptrdiff_t StyleEntry::parentPosition(const std::string& key) const {
+    auto found = mParentIndex.find(key);
+    return found == mParentIndex.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+}
+
 bool StyleEntry::hasParent(const StyleEntry& selector) const {
-    for (const auto& parent : mParents)
-        if (parent.sameSelector(selector)) return true;
-    return false;
+    return parentPosition(selectorKey(selector.tag, selector.klass, selector.id)) >= 0;
 }
 
 StyleEntry& StyleEntry::getParent(const StyleEntry& selector) {
-    for (auto& parent : mParents)
-        if (parent.sameSelector(selector)) return parent;
-    throw std::runtime_error("StyleEntry::getParent - not found");
+    std::ptrdiff_t position = parentPosition(selectorKey(selector.tag, selector.klass, selector.id));
+    if (position < 0) throw std::runtime_error("StyleEntry::getParent - not found");
+    return mParents[static_cast<size_t>(position)];
 }
 
 StyleEntry& StyleEntry::addParent(const StyleEntry& selector) {
-    if (hasParent(selector)) throw std::runtime_error("StyleEntry::addParent - Dupilcate style parent");
+    const size_t position = mParents.size();
+    if (!mParentIndex.emplace(selectorKey(selector.tag, selector.klass, selector.id), position).second)
+        throw std::runtime_error("StyleEntry::addParent - Dupilcate style parent");
     StyleEntry copy;
     copy.tag = selector.tag;
     copy.klass = selector.klass;
     copy.id = selector.id;
     copy.properties = selector.properties;
+    int slot = singlePartSlot(copy);
+    if (slot >= 0) mSinglePart[slot].push_back(position);
     mParents.push_back(std::move(copy));
     return mParents.back();
+}
+
+std::ptrdiff_t StyleEntry::firstSinglePartLeaf(SelectorSlot slot) const {
+    const auto& positions = mSinglePart[slot];
+    return mFirstLeaf[slot] < positions.size() ? static_cast<std::ptrdiff_t>(positions[mFirstLeaf[slot]]) : -1;
+}
+
+void StyleEntry::noteChained(const StyleEntry& parent) {
+    int slot = singlePartSlot(parent);
+    if (slot < 0) return;
+    std::ptrdiff_t position = parentPosition(selectorKey(parent.tag, parent.klass, parent.id));
+    if (position < 0) return;
+    mSingleChained[slot].push_back(static_cast<size_t>(position));
+    const auto& positions = mSinglePart[slot];
+    size_t& first = mFirstLeaf[slot];
+    while (first < positions.size() && !mParents[positions[first]].mParents.empty()) ++first;
 }
 
 void add_selector_part(StyleEntry& selector, const std::string& part) {
@@ -35,17 +73,4 @@ void add_selector_part(StyleEntry& selector, const std::string& part) {
         selector.klass = part.substr(1);
     else
         selector.tag = part;
-}
-
-// Each chain is stored backwards from the root: the last written selector
-// first, so that chains sharing their innermost selectors share entries.
-void CConv::add_style_rule(const SelectorGroup& chains,
-                           const std::map<std::string, Attribute>& properties) {
-    for (const auto& chain : chains) {
-        StyleEntry* entry = &mStyleRoot;
-        for (auto selector = chain.rbegin(); selector != chain.rend(); ++selector)
-            entry = entry->hasParent(*selector) ? &entry->getParent(*selector)
-                                                : &entry->addParent(*selector);
-        if (entry != &mStyleRoot) entry->properties = properties;
-    }
 }

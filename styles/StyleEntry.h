@@ -4,9 +4,19 @@
 
 #include "styles/Attribute.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+// The slots of a selector, in the order of selectorKey's arguments.
+enum SelectorSlot { kTagSlot, kClassSlot, kIdSlot, kSelectorSlots };
+
+// One text for a tag, class and id: equal selectors, and only they, give
+// equal keys.
+std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id);
 
 class StyleEntry {
 public:
@@ -27,8 +37,26 @@ public:
     // throws "StyleEntry::addParent - Dupilcate style parent" when one is equal.
     StyleEntry& addParent(const StyleEntry& selector);
 
+    // The position among the parents of the one whose selector has this key;
+    // -1 when there is none.
+    std::ptrdiff_t parentPosition(const std::string& key) const;
+    // Of the parents that give only the part of this slot: the position of
+    // the first one without parents of its own (-1 when there is none), and
+    // the positions of those with parents.
+    std::ptrdiff_t firstSinglePartLeaf(SelectorSlot slot) const;
+    const std::vector<size_t>& singlePartChains(SelectorSlot slot) const { return mSingleChained[slot]; }
+    // Tells the entry that its parent has just got its first parent.
+    void noteChained(const StyleEntry& parent);
+
 private:
     std::vector<StyleEntry> mParents;
+    std::unordered_map<std::string, size_t> mParentIndex;  // selector key to position
+    // Per slot, the positions of the parents giving only that part, in
+    // order; the place among them of the first one without parents; and
+    // the positions of those with parents.
+    std::array<std::vector<size_t>, kSelectorSlots> mSinglePart;
+    std::array<size_t, kSelectorSlots> mFirstLeaf{};
+    std::array<std::vector<size_t>, kSelectorSlots> mSingleChained;
 };
 
 using Selector = std::vector<StyleEntry>;       // outermost first

@@ -5,17 +5,22 @@ server on 127.0.0.1 that the tests start and stop themselves.
 
 usage: driver_test.py path/to/hlx
 """
+import http.server
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 from hlx_output import body, tail
 from local_server import Server
 
 HLX = None
+FETCH = None  # the fetch helper beside HLX
 
 USAGE = """\
 -                            Data NOT coming from stdin. Fetch it based on -url parameter
@@ -287,13 +292,99 @@ class FetchTest(unittest.TestCase):
         self.assertIn("\\color{red}t", body(r.out))
 
     def test_sheets_nest_at_most_ten_deep(self):
-        self.serve("loop.css", "</style><link href='loop.css'>")
-        self.serve("loop.html", "<head><link href='loop.css'></head>t")
-        r = self.hlx("-url", self.base + "loop.html", "-")
+        for i in range(12):
+            self.serve("nest%d.css" % i, "</style><link href='nest%d.css'>" % (i + 1))
+        self.serve("nest.html", "<head><link href='nest0.css'></head>t")
+        r = self.hlx("-url", self.base + "nest.html", "-")
         self.assertEqual(r.rc, 0)
         self.assertEqual(r.err.count("Includes nested too deeply\n"), 1)
+        self.assertEqual([self.server.counts["/nest%d.css" % i] for i in range(12)], [1] * 10 + [0, 0])
+
+    def test_a_sheet_is_fetched_once_per_page(self):
+        self.serve("self.css", "</style><link href='self.css'><link href='self.css'>")
+        self.serve("self.html", "<head><link href='self.css'><link href='self.css'></head><p>t"
+                   "<a href='self2.html'>next</a>")
+        self.serve("self2.html", "<head><link href='self.css'></head><p>u")
+        r = Run(["-tmp", self.dir.name + "/", "-url", self.base + "self.html", "-"])
+        self.assertEqual(r.rc, 0)
+        self.assertEqual(self.server.counts["/self.css"], 2)
+        self.assertEqual(r.err.count("Fetching "), 2)
+
+    def test_a_sheet_linked_again_keeps_its_rules(self):
+        self.serve("red.css", "p {color: red}")
+        self.serve("red.html", "<head><link href='red.css'><link href='red.css'></head><p>t")
+        r = self.hlx("-url", self.base + "red.html", "-")
+        self.assertEqual(r.err, "Fetching %sred.html\n" % self.base)
+        self.assertEqual(self.server.counts["/red.css"], 1)
+        self.assertIn("\\color{red}t", body(r.out))
+
+    def test_a_page_fetches_at_most_fifty_sheets(self):
+        for i in range(60):
+            self.serve("many%d.css" % i, "p {color: red}")
+        self.serve("many.html", "<head>" + "".join("<link href='many%d.css'>" % i for i in range(60)) + "</head>t")
+        r = self.hlx("-url", self.base + "many.html", "-")
+        self.assertEqual(r.rc, 0)
+        self.assertEqual(sum(self.server.counts["/many%d.css" % i] for i in range(60)), 50)
+        self.assertEqual(self.server.counts["/many50.css"], 0)
+        self.assertEqual(r.err, "Fetching %smany.html\nWarning: too many linked style sheets, %smany50.css"
+                         " and later ones not fetched\n" % (self.base, self.base))
+
+
+class Trickle(http.server.BaseHTTPRequestHandler):
+    """Sends a style sheet of blanks, one byte every tenth of a second, for a minute."""
+
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/css")
+        self.end_headers()
+        try:
+            for _ in range(600):
+                self.wfile.write(b" ")
+                self.wfile.flush()
+                time.sleep(0.1)
+        except OSError:
+            pass
+
+    def log_message(self, *args):
+        pass
+
+
+class SheetTimeTest(unittest.TestCase):
+    """A sheet fetch is bounded in time as a page fetch is. The converter runs
+    beside a stand-in for the fetch helper that shortens the bound it is given
+    to two seconds and runs the real helper; a fetch given no bound would
+    take the helper's default of five minutes."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="hlxslow.")
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Trickle)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.hlx = os.path.join(self.dir.name, "hlx")
+        shutil.copy(HLX, self.hlx)
+        helper = os.path.join(self.dir.name, "fetch")
+        with open(helper, "w") as f:
+            f.write("#!%s\nimport os, sys\nargs = sys.argv[1:]\n"
+                    "if '-T' in args: args[args.index('-T') + 1] = '2'\n"
+                    "os.execv(%r, [%r] + args)\n" % (sys.executable, FETCH, FETCH))
+        os.chmod(helper, 0o755)
+
+    def tearDown(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.dir.cleanup()
+
+    def test_a_trickling_sheet_is_given_up_like_a_page(self):
+        sheet = "http://127.0.0.1:%d/slow.css" % self.httpd.server_address[1]
+        page = ("<head><link href='%s'></head><p>after" % sheet).encode()
+        start = time.monotonic()
+        p = subprocess.run([self.hlx, "-tmp", self.dir.name + "/", "-spiderlimit", "0"], input=page,
+                           capture_output=True, timeout=30)
+        self.assertLess(time.monotonic() - start, 15)
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(body(p.stdout.decode()), "\\justify\nafter")
 
 
 if __name__ == "__main__":
     HLX = os.path.abspath(sys.argv.pop(1))
+    FETCH = os.path.join(os.path.dirname(HLX), "fetch")
     unittest.main(verbosity=1)

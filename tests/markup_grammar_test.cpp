@@ -155,6 +155,58 @@ TEST(GrammarTest, StyleSheetBecomesRules) {
     EXPECT_EQ(outer.properties.at("color").type(), STRING_TYPE);
 }
 
+// What a style sheet may hold is bounded: a rule with too many selector
+// parts is dropped whole, a block keeps its first declarations.
+struct OversizeCase {
+    std::string sheet;
+    size_t rules;         // rules the page ends with
+    size_t properties;    // properties of the first rule
+    size_t warnings;
+};
+
+std::string group(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? ",a" : "a") + std::to_string(i);
+    return text;
+}
+
+std::string declarations(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "x" + std::string(static_cast<size_t>(i / 26), 'y') +
+                                            static_cast<char>('a' + i % 26) + ":1;";
+    return text;
+}
+
+class OversizeTest : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(OversizeTest, RulesAreBoundedWithAWarning) {
+    ReaderRun run;
+    StyleEntry seen;
+    run.conv.registerElement({.name = "b", .form = TagForm::Single,
+                              .open = [&seen](CConv& c) { seen = c.styleRoot(); }});
+    StringInput input("<head><style>" + GetParam().sheet + "</style></head><b>");
+    run.reader.restart(input.file());
+    testing::internal::CaptureStderr();
+    run.reader.parse();
+    std::string err = testing::internal::GetCapturedStderr();
+    size_t warnings = 0;
+    for (size_t at = 0; (at = err.find("Warning: style sheet too large, rules dropped\n", at)) != std::string::npos; ++at)
+        ++warnings;
+    EXPECT_EQ(warnings, GetParam().warnings);
+    ASSERT_EQ(seen.parents().size(), GetParam().rules);
+    if (GetParam().rules) {
+        EXPECT_EQ(seen.parents()[0].properties.size(), GetParam().properties);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, OversizeTest,
+    ::testing::Values(OversizeCase{group(4096) + " {color:red}", 4096, 1, 0},
+                      OversizeCase{group(4097) + " {color:red} q {color:red}", 1, 1, 1},
+                      OversizeCase{group(2048) + " " + group(2049) + " {color:red} q {color:red}", 1, 1, 1},
+                      OversizeCase{"p {" + declarations(1000) + "}", 1, 1000, 0},
+                      OversizeCase{"p {" + declarations(1500) + "} q {color:red}", 2, 1000, 1}));
+
 TEST(GrammarTest, StyleSheetAfterContentNeedsAPrologueBefore) {
     EXPECT_EQ(parse("<title>t</title>a<style>p {color: red}</style>").err, "");
     EXPECT_EQ(parse("a<style>p {color: red}</style>").err, "Error: syntax error[<style>] line 1\n");

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Inputs built to hurt: each is converted in its own process under a time
 limit and must end with status 0 (or the scanner's 2 for unreadable input).
+The style-sheet cases also have a bound on their memory.
 
 usage: pathological_test.py path/to/hlx
 """
 import random
+import resource
 import subprocess
 import sys
 import tempfile
@@ -33,18 +35,51 @@ CASES = {
     "10000 title starts": b"<title>" * 10000,
 }
 
+HEAD = b"<html><head><style>"
+BODY = b"</style></head><body>"
+# Style sheets: (page, seconds, megabytes of memory at most). Matching costs
+# an element its own frame, whatever the number of rules or the depth; what a
+# sheet may hold is bounded.
+STYLE_CASES = {
+    "100000 style rules": (HEAD + b"".join(b".c%d p, #i%d {color:red}\n" % (i, i) for i in range(100000))
+                           + BODY + b"<div class=c7><p>x</p></div>" * 2000, 30, 400),
+    "2000 p elements 100 deep under 100000 chained rules":
+        (HEAD + b"".join(b"div .c%d p {color:red}\n" % i for i in range(100000)) + BODY
+         + (b"<div class=c5>" * 100 + b"<p>x</p>" + b"</div>" * 100) * 20, 20, 400),
+    "20000 nested div elements under chained rules":
+        (HEAD + b"div p {color:red} div div {margin:0} .a div div {margin:1} body div {margin:2}" + BODY
+         + b"<div class=a>x" * 20000, 60, 400),
+    "10 MB selector group of a,": (HEAD + b"a," * 5000000 + b"a {color:red}" + BODY + b"x", 10, 200),
+    "10 MB unclosed style sheet": (HEAD + b"word " * 2000000, 10, 200),
+    "10 MB of distinct rules": (HEAD + b"".join(b"#x%d .y%d {color:red; margin:%d}\n" % (i, i, i)
+                                                for i in range(300000)) + BODY + b"x", 30, 400),
+    "10 MB block of distinct declarations": (HEAD + b"p {" + b"".join(
+        b"%s:1;" % bytes(97 + (i // 26 ** k) % 26 for k in range(5)) for i in range(1500000)) + b"}" + BODY
+        + b"<p>x", 20, 400),
+}
+
+
+def run_limited(hlx, tmp, page, seconds, megabytes):
+    """Converts the page; None, or what went wrong."""
+    def limit():
+        if megabytes:
+            resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    try:
+        p = subprocess.run([hlx, "-tmp", tmp + "/", "-spiderlimit", "0"], input=page, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=seconds, preexec_fn=limit)
+        return None if p.returncode == 0 else "exit %d" % p.returncode
+    except subprocess.TimeoutExpired:
+        return "took more than %d s" % seconds
+
 
 def main():
     hlx = sys.argv[1]
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="hlxpath.") as tmp:
-        for name, page in CASES.items():
-            try:
-                p = subprocess.run([hlx, "-tmp", tmp + "/", "-spiderlimit", "0"], input=page,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
-                problem = None if p.returncode == 0 else "exit %d" % p.returncode
-            except subprocess.TimeoutExpired:
-                problem = "timed out"
+        cases = {name: (page, 20, None) for name, page in CASES.items()}
+        cases.update(STYLE_CASES)
+        for name, (page, seconds, megabytes) in cases.items():
+            problem = run_limited(hlx, tmp, page, seconds, megabytes)
             if problem:
                 failed += 1
                 print("FAIL %s: %s" % (name, problem))

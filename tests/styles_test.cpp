@@ -2,11 +2,15 @@
 // formatting properties.
 
 #include "converter/CConv.h"
+#include "converter/diagnostics.h"
 #include "markup_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <iostream>
+#include <random>
 #include <map>
 #include <sstream>
 #include <string>
@@ -310,6 +314,142 @@ TEST_F(StylesFixture, ManyFramesAndRulesStayCheap) {
     Properties found;
     EXPECT_EQ(match(found), 50);
     EXPECT_EQ(found.at("color").text(), "red");
+}
+
+TEST_F(StylesFixture, EachElementCostsOnlyItsOwnFrame) {
+    // Deep nesting under chained rules, and many rules: an element is matched
+    // against its own frame only, by the rules that can match it.
+    rule({sel({"div"}), sel({"p"})}, props({{"color", "red"}}));
+    rule({sel({"div"}), sel({"div"})}, props({{"n", "1"}}));
+    rule({sel({".a"}), sel({"div"}), sel({"div"})}, props({{"n", "2"}}));
+    for (int i = 0; i < 100000; ++i) rule({sel({"#i" + std::to_string(i)})}, props({{"x", "y"}}));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100000; ++i) {
+        push("div", i == 0 ? "a" : "b");
+        conv.apply_style_rules();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(conv.frames().back().attributes.at("n").text(), "2");
+}
+
+// The definition of the best rule, searched the long way: every entry, every
+// frame, recursing along the parents.
+struct Best {
+    int score = kNoMatch;
+    const Properties* properties = nullptr;
+};
+
+int definedScore(const StyleEntry& entry, const TagFrame& frame) {
+    auto text = [&frame](const char* name) {
+        auto found = frame.attributes.find(name);
+        return found == frame.attributes.end() ? std::string() : found->second.text();
+    };
+    const std::string parts[3][2] = {{entry.tag, frame.tag}, {entry.klass, text("class")}, {entry.id, text("id")}};
+    if (entry.tag == frame.tag && entry.klass == text("class") && entry.id == text("id")) return 10;
+    int entryGiven = 0, elementGiven = 0;
+    for (const auto& [a, b] : parts) {
+        if (!a.empty() && !b.empty() && a != b) return 0;
+        entryGiven += !a.empty();
+        elementGiven += !b.empty();
+    }
+    return entryGiven < elementGiven ? 5 : 0;
+}
+
+Best definedBest(const std::vector<TagFrame>& frames, long start, const std::vector<StyleEntry>& entries) {
+    Best best;
+    for (const auto& entry : entries) {
+        Best result;
+        for (long j = start; j >= 0; --j) {
+            int score = definedScore(entry, frames[static_cast<size_t>(j)]);
+            if (score <= 0) continue;
+            Best candidate{score, &entry.properties};
+            if (!entry.parents().empty()) {
+                Best below = definedBest(frames, j - 1, entry.parents());
+                candidate = {score + below.score, below.properties};
+            }
+            if (candidate.score > result.score) result = candidate;
+        }
+        if (result.score > best.score) best = result;
+    }
+    return best;
+}
+
+TEST(KeptResultsTest, AgreeWithTheDefinition) {
+    // Random rules and random stacks that grow, shrink, lose frames in the
+    // middle and change the top frame's class; rules are added on the way.
+    std::mt19937 random(11);
+    auto pick = [&random](std::initializer_list<const char*> words) {
+        return std::string(words.begin()[random() % words.size()]);
+    };
+    auto selector = [&] {
+        StyleEntry entry;
+        while (entry.tag.empty() && entry.klass.empty() && entry.id.empty()) {
+            if (random() % 3) add_selector_part(entry, pick({"p", "div", "b"}));
+            if (random() % 2) add_selector_part(entry, pick({".a", ".b"}));
+            if (random() % 3 == 0) add_selector_part(entry, pick({"#x", "#y"}));
+        }
+        return entry;
+    };
+    int rules = 0;
+    for (int run = 0; run < 300; ++run) {
+        std::ostringstream out;
+        CConv conv{out};
+        auto addRule = [&] {
+            Selector chain;
+            for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) chain.push_back(selector());
+            conv.add_style_rule({chain}, props({{"rule", std::to_string(++rules)}}));
+        };
+        auto push = [&conv](const std::string& tag, const std::string& klass, const std::string& id) {
+            conv.pushFrame(tag);
+            if (!klass.empty()) conv.addAttribute(text("class", klass));
+            if (!id.empty()) conv.addAttribute(text("id", id));
+        };
+        for (int n = static_cast<int>(random() % 12); n > 0; --n) addRule();
+        for (int step = 0; step < 60; ++step) {
+            const unsigned what = random() % 10;
+            if (what < 5 || conv.frames().size() < 2) {
+                push(pick({"p", "div", "b", "i"}), pick({"", "a", "b"}), pick({"", "", "x", "y"}));
+                Best expected = definedBest(conv.frames(), static_cast<long>(conv.frames().size()) - 1,
+                                            conv.styleRoot().parents());
+                conv.apply_style_rules();
+                const auto& attributes = conv.frames().back().attributes;
+                auto applied = attributes.find("rule");
+                if (expected.score > 0 && expected.properties)
+                    ASSERT_EQ(applied == attributes.end() ? "" : applied->second.text(),
+                              expected.properties->at("rule").text()) << "run " << run << " step " << step;
+                else
+                    ASSERT_TRUE(applied == attributes.end()) << "run " << run << " step " << step;
+            } else if (what < 7) {
+                conv.popFrame();
+            } else if (what < 8) {
+                conv.elementStack().erase(1 + static_cast<size_t>(random()) % (conv.frames().size() - 1));
+            } else if (what < 9) {
+                conv.addAttribute(text("class", pick({"a", "b"})));
+            } else {
+                addRule();
+            }
+        }
+    }
+}
+
+TEST_F(StylesFixture, RulesBeyondThePagesCapacityAreDroppedWithAWarning) {
+    std::ostringstream messages;
+    diagnostics::setStream(messages);
+    int entered = 0;
+    while (conv.styleRoot().parents().size() == static_cast<size_t>(entered) && entered < 2000000) {
+        rule({sel({".c" + std::to_string(entered)})}, props({{"color", "red"}}));
+        ++entered;
+    }
+    const size_t kept = conv.styleRoot().parents().size();
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    diagnostics::setStream(std::cerr);
+    EXPECT_GT(kept, 100000u);
+    EXPECT_LT(kept, 2000000u);
+    EXPECT_EQ(conv.styleRoot().parents().size(), kept);
+    EXPECT_EQ(messages.str(), "Warning: style sheet too large, rules dropped\n");
+    conv.startBodyIfNeeded();  // a new page starts with no rules
+    rule({sel({"p"})}, props({{"color", "red"}}));
+    EXPECT_EQ(conv.styleRoot().parents().size(), 1u);
 }
 
 // ***  Rules read from a page  ***
