@@ -105,6 +105,12 @@ void itemBeforeNestedList(CConv& conv) {
     if (conv.lists().awaitingItem() && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
 }
 
+// An item, whose label LaTeX would take from a "[" at the start of its text.
+void writeItem(CConv& conv, const char* markup = "\\item ") {
+    conv.write(markup);
+    conv.writer().guardOptionalArgument();
+}
+
 // Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
     itemBeforeNestedList(conv);
@@ -118,7 +124,7 @@ void beginEnvironment(CConv& conv, const char* name) {
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     conv.removeFrame("li", "");
     conv.removeFrame("lh", "");
-    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    if (conv.lists().awaitingItem()) writeItem(conv);
     conv.lists().itemStarted();
     if (conv.flushText()) conv.write('\n');
     conv.write("\\end{");
@@ -130,7 +136,7 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
 
 // What an unclosed list needs at the end of a page; its frame stays.
 void closeLeftoverList(CConv& conv, const char* name) {
-    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    if (conv.lists().awaitingItem()) writeItem(conv);
     conv.lists().itemStarted();
     conv.write("\\end{");
     conv.write(name);
@@ -158,7 +164,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
     if (state == "dd") conv.write("\\end{list}\n");
-    if (state == "dl") conv.write("\\item ");
+    if (state == "dl") writeItem(conv);
     conv.write("\\end{list}\n");
 }
 
@@ -218,7 +224,7 @@ void listItem(CConv& c) {
         Attribute type, value;
         if (c.getAttribute("type", type)) setStyle(c, type.text());
         if (c.getAttribute("value", value)) setCounter(c, value.intValue());
-        c.write("\\item ");
+        writeItem(c);
     }
     c.popFrame();
     c.lists().itemStarted();
@@ -239,7 +245,7 @@ void definitionTerm(CConv& c) {
     if (state.empty()) return;
     endDefinitionItem(c, state);
     c.lists().setDefinitionState("dt");
-    c.write("\\item ");
+    writeItem(c);
     c.lists().itemStarted();
 }
 
@@ -251,7 +257,7 @@ void definitionDescription(CConv& c) {
     endDefinitionItem(c, state);
     c.lists().setDefinitionState("dd");
     itemBeforeNestedList(c);
-    c.write("\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
+    writeItem(c, "\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
     c.lists().itemStarted();
 }
 

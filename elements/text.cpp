@@ -10,6 +10,7 @@
 #include "elements/families.h"
 
 #include "converter/CConv.h"
+#include "converter/dimensions.h"
 
 #include <algorithm>
 #include <string>
@@ -43,12 +44,20 @@ void lineBreak(CConv& c) {
     c.removeFrame("br", "");
 }
 
+// A rule is raised by half an ex, for which its thickness leaves room below
+// TeX's largest dimension.
+const long long kThickestRule = 16000;
+
+// Thickness and length are kept within what TeX can hold; a fraction of
+// the line width above the largest one TeX reads is no wider than the line.
 void horizontalRule(CConv& c) {
+    using dimensions::withinTeX;
     c.renameAttribute("align", "@@@par_align");
     c.emitAlignDefault("center", true);
     c.write("\\unskip");
     Attribute size, width;
-    int thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    long long thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    thickness = std::clamp(thickness, -kThickestRule, kThickestRule);
     if (!c.findProperty("width", width)) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
@@ -57,13 +66,13 @@ void horizontalRule(CConv& c) {
         c.write("\\hlxsizerule{");
         c.writeInteger(thickness);
         c.write("bp}{");
-        c.writeInteger(width.intValue());
+        c.writeInteger(withinTeX(static_cast<long long>(width.intValue())));
         c.write("pt}");
     } else if (width.type() == PERCENT_TYPE) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
         c.write("pt}{");
-        c.writeNumber(width.intValue() / 100.0);
+        c.write(dimensions::decimal(withinTeX(width.intValue() / 100.0)));
         c.write('}');
     }
     c.removeFrame("hr", "");
@@ -120,18 +129,24 @@ void closeBlockquote(CConv& c) {
     c.applyFormatting();
 }
 
+// multicols takes at most 20 columns, and its columns and gutters together
+// must stay within what TeX can hold.
+const int kMostColumns = 20;
+
 void openMulticol(CConv& c) {
     Attribute cols, gutter;
-    int columns = c.getAttribute("cols", cols) ? cols.intValue() : 1;
+    int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
+        long long widest = dimensions::withinTeX(1LL << 40, dimensions::kPointsPerBigPoint) / std::max(columns, 2);
         c.write("\\setlength{\\columnsep}{");
-        c.writeNumber(gutter.intValue() / 72.0);
+        c.write(dimensions::decimal(std::min<long long>(gutter.intValue(), widest) / 72.0));
         c.write("in}\n");
     }
     c.write("\\begin{multicols}{");
     c.writeInteger(columns);
     c.write("}\n");
+    c.writer().guardOptionalArgument();
 }
 
 void closeMulticol(CConv& c) {
@@ -167,9 +182,9 @@ void applySizeAttribute(CConv& c) {
     Attribute size;
     if (!c.getAttribute("size", size)) return;
     if (size.type() == OFFSET_TYPE)
-        c.stepSize(size.intValue());
+        c.stepSize(std::clamp(size.intValue(), -10, 10));
     else if (size.type() == INT_TYPE)
-        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue() + 1, 0, 9)));
+        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue(), -1, 8) + 1));
 }
 
 void openBaseFont(CConv& c) {

@@ -1,0 +1,78 @@
+#include "converter/dimensions.h"
+
+#include "converter/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace dimensions {
+
+namespace {
+
+double unitLimit(double pointsPerUnit) {
+    return std::floor(kMaxPoints / pointsPerUnit);
+}
+
+// Units TeX knows, with their size in points; em and ex depend on the font
+// and are taken at most as large as the largest font's quad (25pt).
+const std::array<std::pair<std::string_view, double>, 11> kUnits = {{
+    {"pt", 1}, {"pc", 12}, {"in", 72.27}, {"bp", 72.27 / 72}, {"cm", 72.27 / 2.54},
+    {"mm", 72.27 / 25.4}, {"dd", 1238.0 / 1157}, {"cc", 12 * 1238.0 / 1157},
+    {"sp", 1.0 / 65536}, {"em", 25}, {"ex", 25}}};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+double withinTeX(double value, double pointsPerUnit) {
+    double limit = unitLimit(pointsPerUnit);
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -limit, limit);
+}
+
+long long withinTeX(long long value, double pointsPerUnit) {
+    auto limit = static_cast<long long>(unitLimit(pointsPerUnit));
+    return std::clamp(value, -limit, limit);
+}
+
+std::string decimal(double value) {
+    std::string text = formatNumber(value);
+    if (text.find('e') == std::string::npos) return text;
+    char digits[64];
+    auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+    std::string fixed(digits, end);
+    while (fixed.back() == '0') fixed.pop_back();
+    if (fixed.back() == '.') fixed.pop_back();
+    return fixed == "-0" ? "0" : fixed;
+}
+
+bool isDimension(std::string_view text) {
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    size_t digitsStart = at;
+    while (at < text.size() && isDigit(text[at])) ++at;
+    size_t whole = at - digitsStart;
+    size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) ++at, ++fraction;
+    }
+    if (whole + fraction == 0 || text.size() - at != 2) return false;
+    std::string unit{lower(text[at]), lower(text[at + 1])};
+    auto found = std::find_if(kUnits.begin(), kUnits.end(), [&unit](const auto& u) { return u.first == unit; });
+    if (found == kUnits.end()) return false;
+    double number = std::strtod(std::string(text.substr(0, at)).c_str(), nullptr);
+    return std::fabs(number) * found->second <= kMaxPoints;
+}
+
+}  // namespace dimensions

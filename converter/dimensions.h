@@ -1,0 +1,34 @@
+#pragma once
+// Lengths as TeX reads them. TeX takes no dimension above \maxdimen
+// (16383.99998pt) and no number in exponent form, so every length the
+// document states from page or command-line values is kept within that
+// limit and written in plain decimal form.
+
+#include <string>
+#include <string_view>
+
+namespace dimensions {
+
+// The largest length TeX takes, in points.
+constexpr double kMaxPoints = 16383.99998;
+// Points in one unit.
+constexpr double kPointsPerBigPoint = 72.27 / 72;
+constexpr double kPointsPerInch = 72.27;
+
+// The value, in units of the given size in points, brought within what TeX
+// can hold (the bound rounded down to a whole unit, so that writing it with
+// six significant digits cannot round it past the limit).
+double withinTeX(double value, double pointsPerUnit = 1);
+long long withinTeX(long long value, double pointsPerUnit = 1);
+
+// At most six significant digits and no trailing zeros, as the stream's
+// default format writes them ("0.5", "4.16667", "3"), but never with an
+// exponent: values below a millionth are written in fixed notation.
+std::string decimal(double value);
+
+// Whether the text is one TeX dimension within TeX's limits: an optional
+// sign, a decimal number and a unit (pt, pc, in, bp, cm, mm, dd, cc, sp, em,
+// ex, in any case), nothing else.
+bool isDimension(std::string_view text);
+
+}  // namespace dimensions
