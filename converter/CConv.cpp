@@ -57,7 +57,10 @@ void CConv::registerElement(const ElementRow& row) {
         mRestores[name] = row.restore;
         mInlineTags.push_back(name);
     }
-    if (row.closeGroup) mGroupClosers[name] = row.closeGroup;
+    if (row.closeGroup) {
+        mGroupClosers[name] = row.closeGroup;
+        mInlineGroups.noteGroup(name, row.reopenGroup);
+    }
 }
 
 bool CConv::closeGroupOf(const std::string& tag) {
@@ -183,7 +186,10 @@ void CConv::startItemForStrayContent() {
 
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
-    if (mLists.awaitingItem() && mWriter.pendingTextIsVisible()) startItemForStrayContent();
+    if (mWriter.pendingTextIsVisible()) {
+        if (mLists.awaitingItem()) startItemForStrayContent();
+        mInlineGroups.resume(*this);
+    }
     mWriter.writePendingText();
     return true;
 }

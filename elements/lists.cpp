@@ -107,12 +107,14 @@ void itemBeforeNestedList(CConv& conv) {
 
 // An item, whose label LaTeX would take from a "[" at the start of its text.
 void writeItem(CConv& conv, const char* markup = "\\item ") {
+    conv.inlineGroups().suspend(conv);
     conv.write(markup);
     conv.writer().guardOptionalArgument();
 }
 
 // Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
+    conv.inlineGroups().suspend(conv, true);
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
@@ -127,6 +129,7 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     if (conv.lists().awaitingItem()) writeItem(conv);
     conv.lists().itemStarted();
     if (conv.flushText()) conv.write('\n');
+    conv.inlineGroups().suspend(conv);
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
@@ -156,6 +159,7 @@ std::string openDefinition(const CConv& conv) {
 
 // Ends the pending term or description of the innermost definition list.
 void endDefinitionItem(CConv& conv, const std::string& state) {
+    conv.inlineGroups().suspend(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
 }
@@ -163,6 +167,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 // The closing text of a definition list whose last item is in the state:
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
+    conv.inlineGroups().suspend(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dl") writeItem(conv);
     conv.write("\\end{list}\n");
@@ -233,6 +238,7 @@ void listItem(CConv& c) {
 // ***  Definition lists  ***
 
 void openDefinitionList(CConv& c) {
+    c.inlineGroups().suspend(c, true);
     itemBeforeNestedList(c);
     c.lists().enterDefinitionList();
     c.lists().expectItem();

@@ -119,12 +119,14 @@ Handler closeSingle(const char* tag) {
 // ***  Quotations and columns  ***
 
 void openBlockquote(CConv& c) {
+    c.inlineGroups().suspend(c, true);
     c.write("\\begin{tightquote}\n");
 }
 
 // Closings write what ends their group only when their element is open: an
 // end tag without its start tag must not unbalance the document.
 void closeBlockquote(CConv& c) {
+    c.inlineGroups().suspend(c);
     if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
     c.applyFormatting();
 }
@@ -136,6 +138,7 @@ const int kMostColumns = 20;
 void openMulticol(CConv& c) {
     Attribute cols, gutter;
     int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
+    c.inlineGroups().suspend(c, true);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
         long long widest = dimensions::withinTeX(1LL << 40, dimensions::kPointsPerBigPoint) / std::max(columns, 2);
@@ -150,6 +153,7 @@ void openMulticol(CConv& c) {
 }
 
 void closeMulticol(CConv& c) {
+    c.inlineGroups().suspend(c);
     if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
 }
 
@@ -231,16 +235,28 @@ void openTypewriter(CConv& c) {
     c.emitFamily();
 }
 
-// The end of a wrapping element writes its closing only when it is open.
+// The end of a wrapping element writes its closing only when it is open
+// and its group has not been closed already.
 Handler closeWrapper(const char* tag, const char* closing) {
     return [tag, closing](CConv& c) {
-        if (c.removeFrame(tag, "")) c.write(closing);
+        bool closed = InlineGroups::nearestIsClosed(c.frames(), tag, "");
+        if (c.removeFrame(tag, "") && !closed) c.write(closing);
+    };
+}
+
+// An element that opens a TeX group: groups around it closed by block
+// markup open again first, so that the groups nest as the elements do.
+Handler opensGroup(const char* opening) {
+    return [opening](CConv& c) {
+        c.inlineGroups().resume(c);
+        c.write(opening);
     };
 }
 
 // ***  Preformatted text  ***
 
 void openPreformatted(CConv& c) {
+    c.inlineGroups().suspend(c);
     c.setProperty("@@@font_name", STRING_TYPE, "pcr");
     c.emitFamily();
     c.setPreformatted(true);
@@ -291,8 +307,8 @@ ElementRow phrase(const char* name, Handler open, Restore restore) {
 
 // A phrase element that opens a TeX group ("\uline{", "\hbox{").
 ElementRow groupPhrase(const char* name, const char* opening) {
-    return {.name = name, .form = SinglePair, .open = writes(opening), .close = closeSingle(name),
-            .restore = Restore::Group, .closeGroup = writes("}")};
+    return {.name = name, .form = SinglePair, .open = opensGroup(opening), .close = closeSingle(name),
+            .restore = Restore::Group, .closeGroup = writes("}"), .reopenGroup = writes(opening)};
 }
 
 ElementRow heading(const char* name, int level) {
@@ -308,8 +324,9 @@ ElementRow preformatted(const char* name) {
 // Sub- and superscripts are set in text mode, so that accented and math
 // characters may appear in them.
 ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
-    return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing),
-            .closeGroup = closesGroup ? writes(closing) : Handler()};
+    if (!closesGroup) return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing)};
+    return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
+            .closeGroup = writes(closing), .reopenGroup = writes(opening)};
 }
 
 // The phrase elements come in the order in which closing all inline

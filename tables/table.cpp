@@ -106,6 +106,10 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
         const std::string& name = stack[i].tag;
         if (isTableTag(name)) continue;
         if (!tag.empty() || std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups)) {
+            if (InlineGroups::isClosed(stack[i])) {
+                closed.push_back(i);
+                continue;
+            }
             if (!conv.closeGroupOf(name)) continue;
             closed.push_back(i);
         }
