@@ -17,12 +17,12 @@ double unitLimit(double pointsPerUnit) {
     return std::floor(kMaxPoints / pointsPerUnit);
 }
 
-// Units TeX knows, with their size in points; em and ex depend on the font
-// and are taken at most as large as the largest font's quad (25pt).
+// Units TeX knows, with their size in points; em and ex as the preamble's
+// 10-point font has them.
 const std::array<std::pair<std::string_view, double>, 11> kUnits = {{
     {"pt", 1}, {"pc", 12}, {"in", 72.27}, {"bp", 72.27 / 72}, {"cm", 72.27 / 2.54},
     {"mm", 72.27 / 25.4}, {"dd", 1238.0 / 1157}, {"cc", 12 * 1238.0 / 1157},
-    {"sp", 1.0 / 65536}, {"em", 25}, {"ex", 25}}};
+    {"sp", 1.0 / 65536}, {"em", 10}, {"ex", 4.30554}}};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -56,23 +56,22 @@ std::string decimal(double value) {
     return fixed == "-0" ? "0" : fixed;
 }
 
-bool isDimension(std::string_view text) {
+std::optional<double> points(std::string_view text) {
     size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    size_t digitsStart = at;
-    while (at < text.size() && isDigit(text[at])) ++at;
-    size_t whole = at - digitsStart;
-    size_t fraction = 0;
+    size_t digits = 0;
+    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
     if (at < text.size() && text[at] == '.') {
         ++at;
-        while (at < text.size() && isDigit(text[at])) ++at, ++fraction;
+        while (at < text.size() && isDigit(text[at])) ++at, ++digits;
     }
-    if (whole + fraction == 0 || text.size() - at != 2) return false;
+    if (digits == 0 || text.size() - at != 2) return std::nullopt;
     std::string unit{lower(text[at]), lower(text[at + 1])};
     auto found = std::find_if(kUnits.begin(), kUnits.end(), [&unit](const auto& u) { return u.first == unit; });
-    if (found == kUnits.end()) return false;
-    double number = std::strtod(std::string(text.substr(0, at)).c_str(), nullptr);
-    return std::fabs(number) * found->second <= kMaxPoints;
+    if (found == kUnits.end()) return std::nullopt;
+    double length = std::strtod(std::string(text.substr(0, at)).c_str(), nullptr) * found->second;
+    if (std::fabs(length) > kMaxPoints) return std::nullopt;
+    return length;
 }
 
 }  // namespace dimensions

@@ -4,6 +4,7 @@
 // document states from page or command-line values is kept within that
 // limit and written in plain decimal form.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,10 @@ long long withinTeX(long long value, double pointsPerUnit = 1);
 // exponent: values below a millionth are written in fixed notation.
 std::string decimal(double value);
 
-// Whether the text is one TeX dimension within TeX's limits: an optional
-// sign, a decimal number and a unit (pt, pc, in, bp, cm, mm, dd, cc, sp, em,
-// ex, in any case), nothing else.
-bool isDimension(std::string_view text);
+// The length in points of a text that is one TeX dimension within TeX's
+// limits: an optional sign, a decimal number and a unit (pt, pc, in, bp, cm,
+// mm, dd, cc, sp, em, ex, in any case), nothing else; em and ex at the
+// preamble's 10-point font. Empty for any other text.
+std::optional<double> points(std::string_view text);
 
 }  // namespace dimensions
