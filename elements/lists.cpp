@@ -11,6 +11,7 @@
 // first item, and write an end only for a list that is open.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
 
@@ -130,10 +131,12 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     conv.lists().itemStarted();
     if (conv.flushText()) conv.write('\n');
     conv.inlineGroups().suspend(conv);
+    closeLinksInEnvironment(conv, 1000);
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
     conv.removeFrame(tag, "");
+    closeEndedLinks(conv);
     conv.applyFormatting();
 }
 
@@ -160,8 +163,10 @@ std::string openDefinition(const CConv& conv) {
 // Ends the pending term or description of the innermost definition list.
 void endDefinitionItem(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
+    if (state == "dd") closeLinksInEnvironment(conv, 1000, true);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
+    if (state == "dd") closeEndedLinks(conv, true);
 }
 
 // The closing text of a definition list whose last item is in the state:
@@ -169,6 +174,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
     if (state == "dd") conv.write("\\end{list}\n");
+    closeLinksInEnvironment(conv, 1000);
     if (state == "dl") writeItem(conv);
     conv.write("\\end{list}\n");
 }
@@ -272,10 +278,15 @@ void definitionDescription(CConv& c) {
 void closeDefinitionList(CConv& c) {
     if (!c.lists().inDefinitionList()) return;
     std::string state = c.lists().definitionState();
+    if (state == "dd") {
+        c.inlineGroups().suspend(c);
+        closeLinksInEnvironment(c, 1000);
+    }
     if (state == "dt" || state == "dd") c.removeFrame(state, "");
     writeDefinitionListEnd(c, state);
     c.lists().leaveDefinitionList();
     c.removeFrame("dl", "");
+    closeEndedLinks(c);
     c.lists().itemStarted();
 }
 

@@ -8,6 +8,7 @@
 // nothing to undo.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
 #include "converter/dimensions.h"
@@ -36,7 +37,7 @@ void closeParagraphTag(CConv& c) {
 }
 
 void lineBreak(CConv& c) {
-    c.close_links("", 1000);
+    closeLinksInEnvironment(c, 1000);
     c.closeElements("u", "", 1000);
     Attribute clear;
     if (c.getAttribute("clear", clear)) c.write("\\fillwrapfig ");
@@ -127,7 +128,9 @@ void openBlockquote(CConv& c) {
 // end tag without its start tag must not unbalance the document.
 void closeBlockquote(CConv& c) {
     c.inlineGroups().suspend(c);
+    closeLinksInEnvironment(c, 1000);
     if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
+    closeEndedLinks(c);
     c.applyFormatting();
 }
 
@@ -154,7 +157,9 @@ void openMulticol(CConv& c) {
 
 void closeMulticol(CConv& c) {
     c.inlineGroups().suspend(c);
+    closeLinksInEnvironment(c, 1000);
     if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
+    closeEndedLinks(c);
 }
 
 // ***  Headings  ***
