@@ -13,10 +13,6 @@ namespace dimensions {
 
 namespace {
 
-double unitLimit(double pointsPerUnit) {
-    return std::floor(kMaxPoints / pointsPerUnit);
-}
-
 // Units TeX knows, with their size in points; em and ex as the preamble's
 // 10-point font has them.
 const std::array<std::pair<std::string_view, double>, 11> kUnits = {{
@@ -34,21 +30,25 @@ char lower(char c) {
 
 }  // namespace
 
+long long largest(double pointsPerUnit) {
+    return static_cast<long long>(kMaxPoints / pointsPerUnit);
+}
+
 double withinTeX(double value, double pointsPerUnit) {
-    double limit = unitLimit(pointsPerUnit);
+    auto limit = static_cast<double>(largest(pointsPerUnit));
     if (std::isnan(value)) return 0;
     return std::clamp(value, -limit, limit);
 }
 
 long long withinTeX(long long value, double pointsPerUnit) {
-    auto limit = static_cast<long long>(unitLimit(pointsPerUnit));
+    long long limit = largest(pointsPerUnit);
     return std::clamp(value, -limit, limit);
 }
 
 std::string decimal(double value) {
     std::string text = formatNumber(value);
     if (text.find('e') == std::string::npos) return text;
-    char digits[64];
+    char digits[400];  // room for any double in fixed notation
     auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
     std::string fixed(digits, end);
     while (fixed.back() == '0') fixed.pop_back();

@@ -14,13 +14,14 @@ namespace dimensions {
 constexpr double kMaxPoints = 16383.99998;
 // Points in one unit.
 constexpr double kPointsPerBigPoint = 72.27 / 72;
-constexpr double kPointsPerInch = 72.27;
 
 // The value, in units of the given size in points, brought within what TeX
 // can hold (the bound rounded down to a whole unit, so that writing it with
 // six significant digits cannot round it past the limit).
 double withinTeX(double value, double pointsPerUnit = 1);
 long long withinTeX(long long value, double pointsPerUnit = 1);
+// The largest whole number of units of that size that TeX holds.
+long long largest(double pointsPerUnit);
 
 // At most six significant digits and no trailing zeros, as the stream's
 // default format writes them ("0.5", "4.16667", "3"), but never with an

@@ -61,12 +61,14 @@ void setMargin(const char* option, const std::string& value, std::string& settin
         diagnostics::invalidDimension(option, value);
 }
 
-// Letters, digits and "/._-+,=@:" only: TeX reads every other byte of a
-// file name specially, or not at all as it stands.
+// Letters, digits, "/._-+,=@:" and single blanks between them only: TeX
+// reads every other byte of a file name specially, or not as it stands, and
+// drops a leading blank or the second of two.
 bool isPlainPath(const std::string& path) {
+    if (path.starts_with(' ') || path.find("  ") != std::string::npos) return false;
     return std::all_of(path.begin(), path.end(), [](unsigned char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("/._-+,=@:").find(static_cast<char>(c)) != std::string_view::npos;
+               std::string_view("/._-+,=@: ").find(static_cast<char>(c)) != std::string_view::npos;
     });
 }
 

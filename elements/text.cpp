@@ -144,7 +144,7 @@ void openMulticol(CConv& c) {
     c.inlineGroups().suspend(c, true);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
-        long long widest = dimensions::withinTeX(1LL << 40, dimensions::kPointsPerBigPoint) / std::max(columns, 2);
+        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / std::max(columns, 2);
         c.write("\\setlength{\\columnsep}{");
         c.write(dimensions::decimal(std::min<long long>(gutter.intValue(), widest) / 72.0));
         c.write("in}\n");

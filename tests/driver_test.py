@@ -108,13 +108,13 @@ class DriverTest(unittest.TestCase):
                               "vmargin=0.5in}\n", r.out)
 
     def test_paths_with_bytes_tex_reads_specially_are_reported_and_ignored(self):
-        for value in ("/x}/", "/a%b/", "/a b/", "~/tex/", "/a$b#c/", "/caf\xe9/", "/a\\input/"):
+        for value in ("/x}/", "/a%b/", "/a  b/", " /a/", "/a\tb/", "~/tex/", "/a$b#c/", "/caf\xe9/", "/a\\input/"):
             with self.subTest(value=value):
                 r = self.hlx("-spiderlimit", "0", "-data", value, stdin=b"a")
                 self.assertEqual(r.err, "Invalid path for -data [%s]\n" % value.encode().decode("latin-1"))
                 self.assertIn("\n\\input{hlx}\n", r.out)
-        r = self.hlx("-spiderlimit", "0", "-data", "/usr/share/hlx-1.0/", stdin=b"a")
-        self.assertIn("\n\\input{/usr/share/hlx-1.0/hlx}\n", r.out)
+        r = self.hlx("-spiderlimit", "0", "-data", "/usr/share/my data/hlx-1.0/", stdin=b"a")
+        self.assertIn("\n\\input{/usr/share/my data/hlx-1.0/hlx}\n", r.out)
         r = Run(["-tmp", self.tmp, "-tmp", "/a%b/", "-spiderlimit", "0"], b"a")
         self.assertEqual(r.err, "Invalid path for -tmp [/a%b/]\n")
         self.assertIn("\\input{" + self.tmp + "tab", r.out)
