@@ -53,7 +53,8 @@ void InlineGroups::resume(CConv& conv) {
 }
 
 bool InlineGroups::nearestIsClosed(const std::vector<TagFrame>& stack, const std::string& tag,
-                                   const std::string& stopper) {
+                                   const std::string& stopper) const {
+    if (!mSomeClosed || !isReopenable(tag)) return false;
     for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame) {
         if (sameTagName(frame->tag, stopper) && !(tag.empty() && stopper.empty())) return false;
         if (sameTagName(frame->tag, tag)) return isClosed(*frame);

@@ -38,8 +38,8 @@ public:
 
     // Whether the group of the frame that removing the tag would remove is
     // closed, so that its end writes nothing.
-    static bool nearestIsClosed(const std::vector<TagFrame>& stack, const std::string& tag,
-                                const std::string& stopper);
+    bool nearestIsClosed(const std::vector<TagFrame>& stack, const std::string& tag,
+                         const std::string& stopper) const;
     static bool isClosed(const TagFrame& frame);
 
 private:

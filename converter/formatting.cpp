@@ -187,7 +187,7 @@ void CConv::closeElements(const std::string& tag, const std::string& stopper, in
     flushText();
     int removed = 0, open = 0;
     for (; removed < count; ++removed) {
-        bool closed = InlineGroups::nearestIsClosed(AttributeStack, tag, stopper);
+        bool closed = mInlineGroups.nearestIsClosed(AttributeStack, tag, stopper);
         if (!removeFrame(tag, stopper)) break;
         if (!closed) ++open;
     }

@@ -244,7 +244,7 @@ void openTypewriter(CConv& c) {
 // and its group has not been closed already.
 Handler closeWrapper(const char* tag, const char* closing) {
     return [tag, closing](CConv& c) {
-        bool closed = InlineGroups::nearestIsClosed(c.frames(), tag, "");
+        bool closed = c.inlineGroups().nearestIsClosed(c.frames(), tag, "");
         if (c.removeFrame(tag, "") && !closed) c.write(closing);
     };
 }
