@@ -187,7 +187,10 @@ void CConv::startItemForStrayContent() {
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
     if (mWriter.pendingTextIsVisible()) {
-        if (mLists.awaitingItem()) startItemForStrayContent();
+        if (mLists.awaitingItem()) {
+            mInlineGroups.suspend(*this);
+            startItemForStrayContent();
+        }
         mInlineGroups.resume(*this);
     }
     mWriter.writePendingText();

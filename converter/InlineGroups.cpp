@@ -6,8 +6,9 @@
 
 namespace {
 
-// The mark of a frame whose group is closed; the end of a page body leaves
-// such frames alone too.
+// The marks of a frame whose group is open, and of one whose group is
+// closed; the end of a page body leaves closed frames alone too.
+const std::string kOpenKey = "@@@group_open";
 const std::string kClosedKey = "@@@group_closed";
 
 }  // namespace
@@ -31,11 +32,18 @@ void InlineGroups::suspend(CConv& conv, bool belowTop) {
     auto frame = stack.rbegin();
     if (belowTop && frame != stack.rend()) ++frame;
     for (; frame != stack.rend() && !isBarrier(frame->tag); ++frame) {
-        if (!isReopenable(frame->tag) || isClosed(*frame)) continue;
+        if (!isReopenable(frame->tag) || !frame->attributes.erase(kOpenKey)) continue;
         conv.closeGroupOf(frame->tag);
         frame->attributes[kClosedKey] = Attribute(kClosedKey, INT_TYPE, 1, "1");
         mSomeClosed = true;
     }
+}
+
+void InlineGroups::open(CConv& conv, std::string_view opening) {
+    resume(conv);
+    conv.write(opening);
+    auto& stack = conv.frameStack();
+    if (!stack.empty()) stack.back().attributes[kOpenKey] = Attribute(kOpenKey, INT_TYPE, 1, "1");
 }
 
 void InlineGroups::resume(CConv& conv) {
@@ -49,6 +57,7 @@ void InlineGroups::resume(CConv& conv) {
         if (!isReopenable(frame->tag) || !isClosed(*frame)) continue;
         frame->attributes.erase(kClosedKey);
         mReopeners.find(frame->tag)->second(conv);
+        frame->attributes[kOpenKey] = Attribute(kOpenKey, INT_TYPE, 1, "1");
     }
 }
 

@@ -26,6 +26,9 @@ public:
     // Registers an element that opens a TeX group; reopen is empty for a
     // group that cannot be reopened.
     void noteGroup(std::string_view tag, Handler reopen) { mReopeners[tag] = std::move(reopen); }
+    // Opens the group of the element on top of the stack, after the groups
+    // around it that are closed.
+    void open(CConv& conv, std::string_view opening);
 
     // Closes the open reopenable groups above the innermost barrier before
     // block markup is written. belowTop: the top frame is the element whose

@@ -252,10 +252,7 @@ Handler closeWrapper(const char* tag, const char* closing) {
 // An element that opens a TeX group: groups around it closed by block
 // markup open again first, so that the groups nest as the elements do.
 Handler opensGroup(const char* opening) {
-    return [opening](CConv& c) {
-        c.inlineGroups().resume(c);
-        c.write(opening);
-    };
+    return [opening](CConv& c) { c.inlineGroups().open(c, opening); };
 }
 
 // ***  Preformatted text  ***
