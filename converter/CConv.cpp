@@ -56,7 +56,10 @@ void CConv::registerElement(const ElementRow& row) {
         mRestores[name] = row.restore;
         mInlineTags.push_back(name);
     }
-    if (row.closeGroup) mGroupClosers[name] = row.closeGroup;
+    if (row.closeGroup) {
+        mGroupClosers[name] = row.closeGroup;
+        mInlineGroups.noteGroup(name, row.reopenGroup);
+    }
 }
 
 bool CConv::closeGroupOf(const std::string& tag) {
@@ -166,7 +169,13 @@ void CConv::startItemForStrayContent() {
 
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
-    if (mLists.awaitingItem() && mWriter.pendingTextIsVisible()) startItemForStrayContent();
+    if (mWriter.pendingTextIsVisible()) {
+        if (mLists.awaitingItem()) {
+            mInlineGroups.suspend(*this);
+            startItemForStrayContent();
+        }
+        mInlineGroups.resume(*this);
+    }
     mWriter.writePendingText();
     return true;
 }

@@ -17,6 +17,7 @@
 #include "converter/ElementRow.h"
 #include "converter/ElementStack.h"
 #include "converter/FormattingState.h"
+#include "converter/InlineGroups.h"
 #include "converter/LatexWriter.h"
 #include "converter/PageContext.h"
 #include "converter/RunSettings.h"
@@ -60,6 +61,7 @@ public:
     ColorTable& colors() { return mColors; }
     FormattingState& format() { return mFormat; }
     Outline& outline() { return mOutline; }
+    InlineGroups& inlineGroups() { return mInlineGroups; }
     ImageCache& images() { return mImageCache; }
     TableStateStack& tableStates() { return mTableStateStack; }
     const TableStateStack& tableStates() const { return mTableStateStack; }
@@ -236,6 +238,7 @@ private:
     ColorTable mColors;
     FormattingState mFormat{mWriter, mLists};
     Outline mOutline;
+    InlineGroups mInlineGroups;
     ImageCache mImageCache;
 
 

@@ -47,6 +47,9 @@ struct ElementRow {
     Restore restore = Restore::None;
     // Closes the TeX group the element opened when the page ends with it open.
     Handler closeGroup = {};
+    // Opens that group again after block markup closed it; none: the group
+    // cannot be closed early.
+    Handler reopenGroup = {};
 };
 
 // A handler that writes the markup as it stands ("}", "\\uline{").

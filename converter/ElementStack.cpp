@@ -147,6 +147,15 @@ void ElementStack::mark(size_t index, const Attribute& value) {
     addHoldersFrom(index);
 }
 
+bool ElementStack::unmark(size_t index, const std::string& key) {
+    if (mFrames[index].attributes.erase(key) == 0) return false;
+    if (trackedIndex(key) >= 0) {
+        dropHoldersFrom(index);
+        addHoldersFrom(index);
+    }
+    return true;
+}
+
 const Attribute* ElementStack::nearest(Property property) const {
     const auto& holders = mHolders[static_cast<size_t>(property)];
     return holders.empty() ? nullptr : holders.back().value;

@@ -54,8 +54,10 @@ public:
     void set(const std::string& key, Attribute value);
     void set(const Attribute& value);
     void rename(const std::string& oldKey, const std::string& newKey);
-    // Marks a frame with a key no lookup follows.
+    // Marks a frame with a key, or takes the mark away (false when the
+    // frame had none).
     void mark(size_t index, const Attribute& value);
+    bool unmark(size_t index, const std::string& key);
 
     // False when no open element has the tag name; true when one may have it.
     bool mayBeOpen(std::string_view tag) const { return mTagCounts[tagSlot(tag)] != 0; }

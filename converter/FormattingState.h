@@ -21,6 +21,8 @@ public:
     // An alignment declaration ("justify", "center", ...); true when written.
     // Inside a list awaiting its first item it needs an item first.
     bool writeAlign(std::string_view name, bool force);
+    // Whether writeAlign would write.
+    bool alignChanges(std::string_view name, bool force) const { return force || name != mLastAlign; }
     void writeSize(double points);
     // Records an alignment that the closing of a group has brought back in
     // force without writing it.

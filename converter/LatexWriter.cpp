@@ -101,12 +101,25 @@ void LatexWriter::appendText(std::string_view text, TextMode mode) {
     }
 }
 
+void LatexWriter::noteMarkup(std::string_view markup) {
+    if (markup.find_first_not_of(" \n") != std::string_view::npos) mBracketGuard = false;
+}
+
+void LatexWriter::guardText(std::string_view text) {
+    size_t first = text.find_first_not_of(" \n");
+    if (first == std::string_view::npos) return;
+    mBracketGuard = false;
+    if (text[first] == '[') write("{}");
+}
+
 void LatexWriter::writePendingText() {
+    if (mBracketGuard) guardText(mPending);
     write(mPending);
     mPending.clear();
 }
 
 void LatexWriter::writeText(std::string_view text) {
+    if (mBracketGuard) guardText(text);
     for (unsigned char c : text) {
         if (c == 0) break;
         write(LatexCharTable[c]);

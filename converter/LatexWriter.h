@@ -25,10 +25,18 @@ public:
 
     // ***  Markup  ***
     void write(std::string_view markup) {
+        if (mBracketGuard) noteMarkup(markup);
         if (mStandardOutput && mStandardOutput->append(markup.data(), markup.size())) return;
         mOut.rdbuf()->sputn(markup.data(), static_cast<std::streamsize>(markup.size()));
     }
-    void write(char c) { mOut.rdbuf()->sputc(c); }
+    void write(char c) {
+        if (mBracketGuard && c != ' ' && c != '\n') mBracketGuard = false;
+        mOut.rdbuf()->sputc(c);
+    }
+    // The markup just written (\item, \begin{multicols}{n}) would take a
+    // "[" that follows it as the start of an optional argument: text that
+    // begins with one gets an empty group first.
+    void guardOptionalArgument() { mBracketGuard = true; }
     // The stream beneath, for code that formats a whole block at once.
     std::ostream& stream() { return mOut; }
     void writeInteger(long long value);
@@ -69,8 +77,14 @@ public:
     void writeCommentText(std::string_view text);
 
 private:
+    void noteMarkup(std::string_view markup);
+    // Writes the empty group that keeps a leading "[" of the text from
+    // being read as an optional argument.
+    void guardText(std::string_view text);
+
     std::ostream& mOut;
     // Standard output's buffer, written directly while it has room.
     OutputBuffer* mStandardOutput;
+    bool mBracketGuard = false;
     std::string mPending;
 };

@@ -22,6 +22,14 @@ void unknownOption(std::string_view argument) {
     stream() << "Unknown option [" << argument << "]\n";
 }
 
+void invalidDimension(std::string_view option, std::string_view value) {
+    stream() << "Invalid dimension for " << option << " [" << value << "]\n";
+}
+
+void invalidPath(std::string_view option, std::string_view value) {
+    stream() << "Invalid path for " << option << " [" << value << "]\n";
+}
+
 void fetching(std::string_view url) {
     stream() << "Fetching " << url << '\n';
 }

@@ -14,6 +14,9 @@ std::ostream& stream();
 void setStream(std::ostream& stream);
 
 void unknownOption(std::string_view argument);
+// An option value the document cannot use; the option is ignored.
+void invalidDimension(std::string_view option, std::string_view value);
+void invalidPath(std::string_view option, std::string_view value);
 // url in display form.
 void fetching(std::string_view url);
 // A grammar error: the message, the text of the token it stopped at, its line.

@@ -57,7 +57,9 @@ void CConv::emitColor(const Attribute* color) {
 }
 
 bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool force) {
-    return mFormat.writeAlign(align ? alignKeyword(align->text()) : word, force);
+    std::string_view name = align ? alignKeyword(align->text()) : word;
+    if (mFormat.alignChanges(name, force)) mInlineGroups.suspend(*this);
+    return mFormat.writeAlign(name, force);
 }
 
 void CConv::emitSeries() { emitSeries(nearestProperty(Property::FontSeries)); }
@@ -159,13 +161,18 @@ void CConv::applyFontSizeValue(const std::string& value) {
 
 void CConv::closeElements(const std::string& tag, const std::string& stopper, int count) {
     flushText();
-    int removed = 0;
-    while (removed < count && removeFrame(tag, stopper)) ++removed;
-    if (removed > 0) restoreAfterClosing(tag, removed);
+    int removed = 0, open = 0;
+    for (; removed < count; ++removed) {
+        bool closed = mInlineGroups.nearestIsClosed(frames(), tag, stopper);
+        if (!removeFrame(tag, stopper)) break;
+        if (!closed) ++open;
+    }
+    if (removed > 0) restoreAfterClosing(tag, open);
 }
 
-// Writes what the enclosing state needs once frames of the tag are gone.
-void CConv::restoreAfterClosing(const std::string& tag, int removed) {
+// Writes what the enclosing state needs once frames of the tag are gone;
+// open: how many of them had their group still open.
+void CConv::restoreAfterClosing(const std::string& tag, int open) {
     auto found = mRestores.find(tag);
     if (!found) return;
     switch (found->second) {
@@ -174,7 +181,7 @@ void CConv::restoreAfterClosing(const std::string& tag, int removed) {
     case Restore::Series: return emitSeries();
     case Restore::Shape: return emitShape();
     case Restore::Family: return emitFamily();
-    case Restore::Group: write(std::string(static_cast<size_t>(removed), '}')); return;
+    case Restore::Group: write(std::string(static_cast<size_t>(open), '}')); return;
     case Restore::Formatting: applyFormatting(); return;
     case Restore::Division: write(applyFormatting() ? "\\unskip " : "\\par "); return;
     case Restore::Center:

@@ -2,10 +2,13 @@
 #include "converter/strings.h"
 
 #include "converter/diagnostics.h"
+#include "converter/dimensions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +41,44 @@ long long leading_integer(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
+// The preamble states the paper and margins in the geometry package's
+// options and inputs files by these paths: values that LaTeX would not read
+// as what they are meant to be are reported and ignored.
+
+// A paper side of more than one point, as the geometry package requires.
+void setPaper(const char* option, const std::string& value, std::string& setting) {
+    auto length = dimensions::points(value);
+    if (length && *length > 1)
+        setting = value;
+    else
+        diagnostics::invalidDimension(option, value);
+}
+
+void setMargin(const char* option, const std::string& value, std::string& setting) {
+    if (dimensions::points(value))
+        setting = value;
+    else
+        diagnostics::invalidDimension(option, value);
+}
+
+// Letters, digits, "/._-+,=@:" and single blanks between them only: TeX
+// reads every other byte of a file name specially, or not as it stands, and
+// drops a leading blank or the second of two.
+bool isPlainPath(const std::string& path) {
+    if (path.starts_with(' ') || path.find("  ") != std::string::npos) return false;
+    return std::all_of(path.begin(), path.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("/._-+,=@: ").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+void setPath(const char* option, const std::string& value, std::string& setting) {
+    if (isPlainPath(value))
+        setting = value;
+    else
+        diagnostics::invalidPath(option, value);
+}
+
 using ValueOption = std::function<void(RunSettings&, DriverSettings&, const std::string&)>;
 using FlagOption = std::function<void(RunSettings&, DriverSettings&)>;
 
@@ -47,12 +88,17 @@ const std::map<std::string, ValueOption>& value_options() {
              s.url = v;
              s.urls.push_back(v);
          }},
-        {"-data", [](RunSettings& r, DriverSettings&, const std::string& v) { r.dataDir = v; }},
-        {"-tmp", [](RunSettings& r, DriverSettings&, const std::string& v) { r.tempDir = trimBlanks(v); }},
-        {"-paperwidth", [](RunSettings& r, DriverSettings&, const std::string& v) { r.paperWidth = v; }},
-        {"-paperheight", [](RunSettings& r, DriverSettings&, const std::string& v) { r.paperHeight = v; }},
-        {"-hmargin", [](RunSettings& r, DriverSettings&, const std::string& v) { r.hMargin = v; }},
-        {"-vmargin", [](RunSettings& r, DriverSettings&, const std::string& v) { r.vMargin = v; }},
+        {"-data", [](RunSettings& r, DriverSettings&, const std::string& v) { setPath("-data", v, r.dataDir); }},
+        {"-tmp",
+         [](RunSettings& r, DriverSettings&, const std::string& v) { setPath("-tmp", trimBlanks(v), r.tempDir); }},
+        {"-paperwidth",
+         [](RunSettings& r, DriverSettings&, const std::string& v) { setPaper("-paperwidth", v, r.paperWidth); }},
+        {"-paperheight",
+         [](RunSettings& r, DriverSettings&, const std::string& v) { setPaper("-paperheight", v, r.paperHeight); }},
+        {"-hmargin",
+         [](RunSettings& r, DriverSettings&, const std::string& v) { setMargin("-hmargin", v, r.hMargin); }},
+        {"-vmargin",
+         [](RunSettings& r, DriverSettings&, const std::string& v) { setMargin("-vmargin", v, r.vMargin); }},
         {"-spiderlimit",
          [](RunSettings&, DriverSettings& s, const std::string& v) { s.spiderLimit = leading_integer(v); }},
     };

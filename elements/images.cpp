@@ -13,6 +13,7 @@
 // multi-column text; an aligned image there is placed inline.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
 #include "converter/numbers.h"
@@ -207,7 +208,7 @@ void placeImage(CConv& conv) {
     const std::string replacement = conv.settings().images ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
     Wrap wrap = wrapSide(conv);
     if (wrap != Wrap::None && insideAnyOf(conv, kNoWrapTags)) wrap = Wrap::None;
-    conv.close_links("", 1000);
+    closeLinksInEnvironment(conv, 1000);
 
     bool hasSrc = false;
     const std::string src = textAttribute(conv, "src", hasSrc);

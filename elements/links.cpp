@@ -11,6 +11,7 @@
 // can run no TeX and cannot unbalance the document, whatever bytes they hold.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
 #include "fetching/page_links.h"
@@ -123,9 +124,26 @@ void openLink(CConv& conv) {
     conv.write("}{");
 }
 
+// The elements whose LaTeX environment a link's group must not cross.
+const char* const kEnvironmentTags[] = {"ul", "ol", "dir", "menu", "dl", "dd", "blockquote", "multicol"};
+
+bool isEnvironment(const TagFrame& frame) {
+    return std::find(std::begin(kEnvironmentTags), std::end(kEnvironmentTags), frame.tag) !=
+           std::end(kEnvironmentTags);
+}
+
+// The mark of a link whose end tag came inside a block it cannot close in.
+const std::string kEndedKey = "#ended";
+
+// A link whose end tag comes inside a list, quotation or column block that
+// began after the link ends with that block.
 void closeLink(CConv& conv) {
     conv.removeFrame("/a", "");
-    conv.close_links("", 1);
+    if (closeLinksInEnvironment(conv, 1)) return;
+    const auto& stack = conv.frames();
+    auto link = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return f.tag == "a"; });
+    if (link != stack.rend())
+        conv.elementStack().mark(static_cast<size_t>(stack.rend() - link) - 1, Attribute(kEndedKey, INT_TYPE, 1, "1"));
 }
 
 // A link still open at the end of its page; only links with a target stay
@@ -142,6 +160,30 @@ const std::vector<ElementRow> kLinkElements = {
 
 std::span<const ElementRow> linkElements() {
     return kLinkElements;
+}
+
+bool closeLinksInEnvironment(CConv& conv, int count, bool belowTop) {
+    const auto& stack = conv.frames();
+    int links = 0;
+    // The walk ends at the environment, or once it has met as many links as
+    // it may close or as may be open.
+    const int open = std::min(count, conv.elementStack().openCountBound("a"));
+    for (auto frame = stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0); frame != stack.rend() && links < open; ++frame) {
+        if (isEnvironment(*frame)) break;
+        if (frame->tag == "a") ++links;
+    }
+    if (links > 0) conv.close_links("", links);
+    return links > 0;
+}
+
+void closeEndedLinks(CConv& conv, bool belowTop) {
+    while (conv.elementStack().mayBeOpen("a")) {
+        const auto& stack = conv.frames();
+        auto frame = std::find_if(stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0), stack.rend(),
+                                  [](const TagFrame& f) { return f.tag == "a" || isEnvironment(f); });
+        if (frame == stack.rend() || frame->tag != "a" || !frame->attributes.count(kEndedKey)) return;
+        conv.close_links("", 1);
+    }
 }
 
 // Closes up to count open links, nearest first, not looking past a frame

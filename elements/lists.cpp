@@ -11,6 +11,7 @@
 // first item, and write an end only for a list that is open.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
 
@@ -105,8 +106,16 @@ void itemBeforeNestedList(CConv& conv) {
     if (conv.lists().awaitingItem() && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
 }
 
+// An item, whose label LaTeX would take from a "[" at the start of its text.
+void writeItem(CConv& conv, const char* markup = "\\item ") {
+    conv.inlineGroups().suspend(conv);
+    conv.write(markup);
+    conv.writer().guardOptionalArgument();
+}
+
 // Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
+    conv.inlineGroups().suspend(conv, true);
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
@@ -118,19 +127,22 @@ void beginEnvironment(CConv& conv, const char* name) {
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     conv.removeFrame("li", "");
     conv.removeFrame("lh", "");
-    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    if (conv.lists().awaitingItem()) writeItem(conv);
     conv.lists().itemStarted();
     if (conv.flushText()) conv.write('\n');
+    conv.inlineGroups().suspend(conv);
+    closeLinksInEnvironment(conv, 1000);
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
     conv.removeFrame(tag, "");
+    closeEndedLinks(conv);
     conv.applyFormatting();
 }
 
 // What an unclosed list needs at the end of a page; its frame stays.
 void closeLeftoverList(CConv& conv, const char* name) {
-    if (conv.lists().awaitingItem()) conv.write("\\item ");
+    if (conv.lists().awaitingItem()) writeItem(conv);
     conv.lists().itemStarted();
     conv.write("\\end{");
     conv.write(name);
@@ -150,15 +162,20 @@ std::string openDefinition(const CConv& conv) {
 
 // Ends the pending term or description of the innermost definition list.
 void endDefinitionItem(CConv& conv, const std::string& state) {
+    conv.inlineGroups().suspend(conv);
+    if (state == "dd") closeLinksInEnvironment(conv, 1000, true);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
+    if (state == "dd") closeEndedLinks(conv, true);
 }
 
 // The closing text of a definition list whose last item is in the state:
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
+    conv.inlineGroups().suspend(conv);
     if (state == "dd") conv.write("\\end{list}\n");
-    if (state == "dl") conv.write("\\item ");
+    closeLinksInEnvironment(conv, 1000);
+    if (state == "dl") writeItem(conv);
     conv.write("\\end{list}\n");
 }
 
@@ -218,7 +235,7 @@ void listItem(CConv& c) {
         Attribute type, value;
         if (c.getAttribute("type", type)) setStyle(c, type.text());
         if (c.getAttribute("value", value)) setCounter(c, value.intValue());
-        c.write("\\item ");
+        writeItem(c);
     }
     c.popFrame();
     c.lists().itemStarted();
@@ -227,6 +244,7 @@ void listItem(CConv& c) {
 // ***  Definition lists  ***
 
 void openDefinitionList(CConv& c) {
+    c.inlineGroups().suspend(c, true);
     itemBeforeNestedList(c);
     c.lists().enterDefinitionList();
     c.lists().expectItem();
@@ -239,7 +257,7 @@ void definitionTerm(CConv& c) {
     if (state.empty()) return;
     endDefinitionItem(c, state);
     c.lists().setDefinitionState("dt");
-    c.write("\\item ");
+    writeItem(c);
     c.lists().itemStarted();
 }
 
@@ -251,7 +269,7 @@ void definitionDescription(CConv& c) {
     endDefinitionItem(c, state);
     c.lists().setDefinitionState("dd");
     itemBeforeNestedList(c);
-    c.write("\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
+    writeItem(c, "\\begin{list}{}{\\setlength{\\parsep}{0pt}}\\item ");
     c.lists().itemStarted();
 }
 
@@ -260,10 +278,15 @@ void definitionDescription(CConv& c) {
 void closeDefinitionList(CConv& c) {
     if (!c.lists().inDefinitionList()) return;
     std::string state = c.lists().definitionState();
+    if (state == "dd") {
+        c.inlineGroups().suspend(c);
+        closeLinksInEnvironment(c, 1000);
+    }
     if (state == "dt" || state == "dd") c.removeFrame(state, "dl");
     writeDefinitionListEnd(c, state);
     c.lists().leaveDefinitionList();
     c.removeFrame("dl", "");
+    closeEndedLinks(c);
     c.lists().itemStarted();
 }
 

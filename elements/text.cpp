@@ -8,8 +8,10 @@
 // nothing to undo.
 
 #include "elements/families.h"
+#include "elements/links.h"
 
 #include "converter/CConv.h"
+#include "converter/dimensions.h"
 
 #include <algorithm>
 #include <string>
@@ -35,7 +37,7 @@ void closeParagraphTag(CConv& c) {
 }
 
 void lineBreak(CConv& c) {
-    c.close_links("", 1000);
+    closeLinksInEnvironment(c, 1000);
     c.closeElements("u", "", 1000);
     Attribute clear;
     if (c.getAttribute("clear", clear)) c.write("\\fillwrapfig ");
@@ -43,12 +45,20 @@ void lineBreak(CConv& c) {
     c.removeFrame("br", "");
 }
 
+// A rule is raised by half an ex, for which its thickness leaves room below
+// TeX's largest dimension.
+const long long kThickestRule = 16000;
+
+// Thickness and length are kept within what TeX can hold; a fraction of
+// the line width above the largest one TeX reads is no wider than the line.
 void horizontalRule(CConv& c) {
+    using dimensions::withinTeX;
     c.renameAttribute("align", "@@@par_align");
     c.emitAlignDefault("center", true);
     c.write("\\unskip");
     Attribute size, width;
-    int thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    long long thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    thickness = std::clamp(thickness, -kThickestRule, kThickestRule);
     if (!c.findProperty("width", width)) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
@@ -57,13 +67,13 @@ void horizontalRule(CConv& c) {
         c.write("\\hlxsizerule{");
         c.writeInteger(thickness);
         c.write("bp}{");
-        c.writeInteger(width.intValue());
+        c.writeInteger(withinTeX(static_cast<long long>(width.intValue())));
         c.write("pt}");
     } else if (width.type() == PERCENT_TYPE) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
         c.write("pt}{");
-        c.writeNumber(width.intValue() / 100.0);
+        c.write(dimensions::decimal(withinTeX(width.intValue() / 100.0)));
         c.write('}');
     }
     c.removeFrame("hr", "");
@@ -110,32 +120,46 @@ Handler closeSingle(const char* tag) {
 // ***  Quotations and columns  ***
 
 void openBlockquote(CConv& c) {
+    c.inlineGroups().suspend(c, true);
     c.write("\\begin{tightquote}\n");
 }
 
 // Closings write what ends their group only when their element is open: an
 // end tag without its start tag must not unbalance the document.
 void closeBlockquote(CConv& c) {
+    c.inlineGroups().suspend(c);
+    closeLinksInEnvironment(c, 1000);
     if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
+    closeEndedLinks(c);
     c.applyFormatting();
 }
 
+// multicols takes at most 20 columns, and its columns and gutters together
+// must stay within what TeX can hold.
+const int kMostColumns = 20;
+
 void openMulticol(CConv& c) {
     Attribute cols, gutter;
-    int columns = c.getAttribute("cols", cols) ? cols.intValue() : 1;
+    int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
+    c.inlineGroups().suspend(c, true);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
+        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / std::max(columns, 2);
         c.write("\\setlength{\\columnsep}{");
-        c.writeNumber(gutter.intValue() / 72.0);
+        c.write(dimensions::decimal(std::min<long long>(gutter.intValue(), widest) / 72.0));
         c.write("in}\n");
     }
     c.write("\\begin{multicols}{");
     c.writeInteger(columns);
     c.write("}\n");
+    c.writer().guardOptionalArgument();
 }
 
 void closeMulticol(CConv& c) {
+    c.inlineGroups().suspend(c);
+    closeLinksInEnvironment(c, 1000);
     if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
+    closeEndedLinks(c);
 }
 
 // ***  Headings  ***
@@ -167,9 +191,9 @@ void applySizeAttribute(CConv& c) {
     Attribute size;
     if (!c.getAttribute("size", size)) return;
     if (size.type() == OFFSET_TYPE)
-        c.stepSize(size.intValue());
+        c.stepSize(std::clamp(size.intValue(), -10, 10));
     else if (size.type() == INT_TYPE)
-        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue() + 1, 0, 9)));
+        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue(), -1, 8) + 1));
 }
 
 void openBaseFont(CConv& c) {
@@ -216,16 +240,25 @@ void openTypewriter(CConv& c) {
     c.emitFamily();
 }
 
-// The end of a wrapping element writes its closing only when it is open.
+// The end of a wrapping element writes its closing only when it is open
+// and its group has not been closed already.
 Handler closeWrapper(const char* tag, const char* closing) {
     return [tag, closing](CConv& c) {
-        if (c.removeFrame(tag, "")) c.write(closing);
+        bool closed = c.inlineGroups().nearestIsClosed(c.frames(), tag, "");
+        if (c.removeFrame(tag, "") && !closed) c.write(closing);
     };
+}
+
+// An element that opens a TeX group: groups around it closed by block
+// markup open again first, so that the groups nest as the elements do.
+Handler opensGroup(const char* opening) {
+    return [opening](CConv& c) { c.inlineGroups().open(c, opening); };
 }
 
 // ***  Preformatted text  ***
 
 void openPreformatted(CConv& c) {
+    c.inlineGroups().suspend(c);
     c.setProperty("@@@font_name", STRING_TYPE, "pcr");
     c.emitFamily();
     c.setPreformatted(true);
@@ -276,8 +309,8 @@ ElementRow phrase(const char* name, Handler open, Restore restore) {
 
 // A phrase element that opens a TeX group ("\uline{", "\hbox{").
 ElementRow groupPhrase(const char* name, const char* opening) {
-    return {.name = name, .form = SinglePair, .open = writes(opening), .close = closeSingle(name),
-            .restore = Restore::Group, .closeGroup = writes("}")};
+    return {.name = name, .form = SinglePair, .open = opensGroup(opening), .close = closeSingle(name),
+            .restore = Restore::Group, .closeGroup = writes("}"), .reopenGroup = writes(opening)};
 }
 
 ElementRow heading(const char* name, int level) {
@@ -293,8 +326,9 @@ ElementRow preformatted(const char* name) {
 // Sub- and superscripts are set in text mode, so that accented and math
 // characters may appear in them.
 ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
-    return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing),
-            .closeGroup = closesGroup ? writes(closing) : Handler()};
+    if (!closesGroup) return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing)};
+    return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
+            .closeGroup = writes(closing), .reopenGroup = writes(opening)};
 }
 
 // The phrase elements come in the order in which closing all inline

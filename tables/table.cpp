@@ -113,6 +113,10 @@ void closeGroupsAbove(CConv& conv, const std::string& tag) {
         const bool wraps = std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups);
         if (wraps) --wrapping;
         if (!tag.empty() || wraps) {
+            if (InlineGroups::isClosed(stack[i])) {
+                closed.push_back(i);
+                continue;
+            }
             if (!conv.closeGroupOf(name)) continue;
             closed.push_back(i);
         }

@@ -94,6 +94,36 @@ class DriverTest(unittest.TestCase):
                   b"<p>Hi")
         self.assertIn("baseurl={http://a\\%7Db\\%25c@ex.com},", run.out)
 
+    def test_paper_and_margins_that_are_dimensions_reach_the_preamble_as_given(self):
+        r = self.hlx("-spiderlimit", "0", "-paperwidth", "210mm", "-paperheight", "11.5IN",
+                     "-hmargin", "-1.5cm", "-vmargin", "2em", stdin=b"a")
+        self.assertEqual(r.err, "")
+        self.assertIn("\\geometry{dvips,nohead,paperheight=11.5IN,paperwidth=210mm,hmargin=-1.5cm,vmargin=2em}\n",
+                      r.out)
+
+    def test_paper_and_margins_that_are_not_dimensions_are_reported_and_ignored(self):
+        cases = [("-paperwidth", "8in},hmargin={9in"), ("-paperwidth", "abc"), ("-paperheight", "1pt"),
+                 ("-paperheight", "0.5"), ("-hmargin", "\\relax 1in"), ("-hmargin", "1in "),
+                 ("-vmargin", "17000pt"), ("-vmargin", "1e3pt"), ("-vmargin", "")]
+        for option, value in cases:
+            with self.subTest(option=option, value=value):
+                r = self.hlx("-spiderlimit", "0", option, value, stdin=b"a")
+                self.assertEqual(r.err, "Invalid dimension for %s [%s]\n" % (option, value))
+                self.assertIn("\\geometry{dvips,nohead,paperheight=11in,paperwidth=8.5in,hmargin=0.5in,"
+                              "vmargin=0.5in}\n", r.out)
+
+    def test_paths_with_bytes_tex_reads_specially_are_reported_and_ignored(self):
+        for value in ("/x}/", "/a%b/", "/a  b/", " /a/", "/a\tb/", "~/tex/", "/a$b#c/", "/caf\xe9/", "/a\\input/"):
+            with self.subTest(value=value):
+                r = self.hlx("-spiderlimit", "0", "-data", value, stdin=b"a")
+                self.assertEqual(r.err, "Invalid path for -data [%s]\n" % value.encode().decode("latin-1"))
+                self.assertIn("\n\\input{hlx}\n", r.out)
+        r = self.hlx("-spiderlimit", "0", "-data", "/usr/share/my data/hlx-1.0/", stdin=b"a")
+        self.assertIn("\n\\input{/usr/share/my data/hlx-1.0/hlx}\n", r.out)
+        r = Run(["-tmp", self.tmp, "-tmp", "/a%b/", "-spiderlimit", "0"], b"a")
+        self.assertEqual(r.err, "Invalid path for -tmp [/a%b/]\n")
+        self.assertIn("\\input{" + self.tmp + "tab", r.out)
+
     def test_help_prints_the_usage_exactly(self):
         for option in ("-h", "-help"):
             r = Run([option])

@@ -71,3 +71,24 @@ add_test(NAME typeset_page_text
                  $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
                  ${CMAKE_CURRENT_SOURCE_DIR}/pages)
 set_tests_properties(typeset_page_text PROPERTIES LABELS typeset TIMEOUT 600)
+
+# Conversion cases of markup that once gave documents LaTeX rejects: each
+# case's input typesets.
+add_test(NAME typeset_cases_latex_safe
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_cases.py
+                 $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/cases/latex_safe.txt)
+set_tests_properties(typeset_cases_latex_safe PROPERTIES LABELS typeset TIMEOUT 600)
+
+# Paper, margin and path options that LaTeX could not read are reported
+# and ignored: the document still typesets.
+add_test(NAME typeset_hostile_options
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
+                 $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/pages/elements.html
+                 --hlx-option=-paperwidth "--hlx-option=8in},hmargin={9in"
+                 --hlx-option=-paperheight --hlx-option=1pt
+                 --hlx-option=-hmargin "--hlx-option=\\relax 1in"
+                 --hlx-option=-vmargin --hlx-option=17000pt
+                 --hlx-option=-data "--hlx-option=/x}%\\y/")
+set_tests_properties(typeset_hostile_options PROPERTIES LABELS typeset TIMEOUT 300)
