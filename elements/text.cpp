@@ -162,14 +162,16 @@ Handler closeHeading(const char* tag, int level) {
 // ***  Fonts and sizes  ***
 
 // A size attribute: "+n" or "-n" steps along the ladder, "n" picks ladder
-// position n + 1; other values change nothing.
+// position n + 1; other values change nothing. The ladder has ten steps,
+// so larger numbers are cut to its length before any arithmetic.
 void applySizeAttribute(CConv& c) {
     Attribute size;
     if (!c.getAttribute("size", size)) return;
+    const int value = std::clamp(size.intValue(), -10, 10);
     if (size.type() == OFFSET_TYPE)
-        c.stepSize(size.intValue());
+        c.stepSize(value);
     else if (size.type() == INT_TYPE)
-        c.setSizePoints(CConv::fontSize(std::clamp(size.intValue() + 1, 0, 9)));
+        c.setSizePoints(CConv::fontSize(value + 1));
 }
 
 void openBaseFont(CConv& c) {
