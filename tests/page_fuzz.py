@@ -33,8 +33,13 @@ PENDING = {
     "huge-rule": "hr widths and multicol gutters far beyond the page",
     "phrase-across-blocks": "u, s, strike, del, ins and nobr left open across blocks",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
-    "font-size-overflow": "font sizes beyond any integer",
+    "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
     "link-across-blocks": "links left open across dt, dd, lists and blockquote",
+    "link-in-underline": "links and anchors inside u, s, strike, del and ins",
+    "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
+    "unclosed-paired": "headings, lists, blockquote, select and tables without their end tags, so "
+                       "that later end tags close the wrong elements and blocks and images land "
+                       "in table cells",
 }
 
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
@@ -64,12 +69,18 @@ class Page:
     def __init__(self, rng, enabled):
         self.rng = rng
         self.enabled = enabled
+        self.underlined = 0  # how many u, s, strike, del and ins enclose what is generated
 
     def on(self, construct):
         return construct in self.enabled
 
     def chance(self, p):
         return self.rng.random() < p
+
+    def end_tag(self, name, p):
+        """The end tag of an element whose start and end tags the grammar
+        pairs, present with probability p while unclosed-paired is on."""
+        return "</%s>" % name if not self.on("unclosed-paired") or self.chance(p) else ""
 
     def pick(self, values):
         return self.rng.choice(values)
@@ -110,7 +121,7 @@ class Page:
             return ""
         declarations = ["color: %s" % self.pick(COLORS), "font-weight: bold", "font-style: italic",
                         "text-align: %s" % self.pick(["center", "right", "left", "justify"]),
-                        "font-size: %s" % self.pick(["12pt", "2em", "150%", "large", "-3px", "0"]),
+                        "font-size: %s" % self.pick(self.style_font_sizes()),
                         "background-color: %s" % self.pick(COLORS), "font-family: monospace",
                         "text-decoration: underline", "margin-left: 2em", "color:", ";;", "x: y"]
         chosen = "; ".join(self.pick(declarations) for _ in range(self.rng.randint(1, 3)))
@@ -119,6 +130,10 @@ class Page:
     def common(self):
         return (self.style() + self.attr("class", ["a", "b", "big", "note"], 0.15)
                 + self.attr("id", ["top", "part", "x1"], 0.05) + self.attr("align", ["center", "right", "left"], 0.1))
+
+    def style_font_sizes(self):
+        sizes = ["12pt", "2em", "150%", "large", "x-small", "larger", "+2pt", "1in", "7mm"]
+        return sizes + (["-3px", "0", "-20pt", "99999pt"] if self.on("font-size-overflow") else [])
 
     def font_size(self):
         sizes = ["1", "2", "3", "4", "5", "6", "7", "+1", "+2", "-1", "-2", "+4", "-7", "0", "x", "10"]
@@ -150,10 +165,15 @@ class Page:
             if self.on("heading-in-phrase") and self.chance(0.5):
                 inner += self.heading(depth + 1)
         else:
+            underline = name not in ("nobr", "sub", "sup")
+            self.underlined += underline
             inner = self.inline_content(depth + 1, True)
+            self.underlined -= underline
         return "<%s>%s</%s>" % (name, inner, name)
 
     def link(self, depth):
+        if self.underlined and not self.on("link-in-underline"):
+            return self.text(3)
         attrs = self.attr("href", LINKS, 0.85) + self.attr("name", ["top", "part", "a b", "x{y}"], 0.2)
         if self.on("link-across-blocks") and self.chance(0.3):
             return "<a%s>%s%s" % (attrs, self.text(4), self.pick([self.lists(depth + 1), self.blockquote(depth + 1)]))
@@ -182,7 +202,7 @@ class Page:
             if self.chance(0.2):
                 options = "<optgroup label=g>%s</optgroup>" % options
             return "<select%s%s>%s%s" % (self.attr("size", ["1", "3"]), " multiple" if self.chance(0.2) else "",
-                                          options, "</select>" if self.chance(0.9) else "")
+                                          options, self.end_tag("select", 0.9))
         if r < 0.85:
             return "<textarea%s%s>%s\n%s</textarea>" % (self.attr("rows", ["2", "0", "40"]),
                                                         self.attr("cols", ["20", "0", "400"]),
@@ -214,7 +234,7 @@ class Page:
 
     def heading(self, depth):
         level = self.rng.randint(1, 6)
-        end = "</h%d>" % level if self.chance(0.85) else ""
+        end = self.end_tag("h%d" % level, 0.85)
         return "<h%d%s>%s%s" % (level, self.common(), self.inline_content(depth + 1, True), end)
 
     def item(self, name, depth):
@@ -234,11 +254,12 @@ class Page:
                 items.append(self.item("li", depth))
         if name != "dl" and self.chance(0.1):
             items.insert(0, "<lh>%s</lh>" % self.text(3))
-        return "<%s%s>%s%s" % (name, attrs, "".join(items), "</%s>" % name if self.chance(0.8) else "")
+        return "<%s%s>%s%s" % (name, attrs, "".join(items), self.end_tag(name, 0.8))
 
     def blockquote(self, depth):
-        end = "</blockquote>" if self.chance(0.8) else ""
-        return "<blockquote%s>%s%s" % (self.common(), self.flow(depth + 1, 2), end)
+        end = self.end_tag("blockquote", 0.8)
+        body = self.flow(depth + 1, 2)
+        return "<blockquote%s>%s%s" % (self.common(), body, end)
 
     def rule(self):
         widths = ["50%", "100", "0", "-10", "100%", "x", "300"]
@@ -293,7 +314,15 @@ class Page:
         if r < 0.7:
             return self.multicol(depth)
         if r < 0.78 and depth < 3:
-            return table_fuzz.table(self.rng, 1)
+            table = table_fuzz.table(self.rng, 1)
+            if not self.on("floating-table"):
+                start, rest = table.split(">", 1)
+                table = start.replace("align=left", "").replace("align=right", "") + ">" + rest
+            # Tables nested in cells may lack their end tags too: the end
+            # tags that are missing close them all, so that what follows
+            # stays out of the table.
+            missing = table.count("<table") - table.count("</table>")
+            return table + "".join(self.end_tag("table", 0) for _ in range(missing))
         return self.inline(depth, False)
 
     def flow(self, depth, most=4):
@@ -304,7 +333,7 @@ class Page:
                  "h1, h2 { text-align: center; color: navy }", "td { background-color: #eeeeee }",
                  ".big { font-size: 18pt }", "li { font-family: monospace }", "a:link { color: green }",
                  "@import url(other.css);", "body { background: white }", "p.note { margin-left: 3em }",
-                 "}", "{ x }", "/* a comment */", "b { font-size: 0 }"]
+                 "}", "{ x }", "/* a comment */", "b { font-size: %s }" % self.pick(self.style_font_sizes())]
         return "<style>%s</style>" % " ".join(self.pick(rules) for _ in range(self.rng.randint(1, 5)))
 
     def fragment(self):
@@ -393,7 +422,7 @@ def main():
     parser.add_argument("script")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--pages", type=int, default=300)
-    parser.add_argument("--per-document", type=int, default=6)
+    parser.add_argument("--per-document", type=int, default=15)
     parser.add_argument("--seconds", type=float, default=0)
     parser.add_argument("--workers", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--with", dest="with_", nargs="*", default=[], choices=sorted(PENDING) + ["all"])
