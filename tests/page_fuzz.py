@@ -39,7 +39,7 @@ PENDING = {
     "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
     "unclosed-paired": "headings, lists, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
-                       "in table cells",
+                       "in table cells; lists in table cells without their end tags",
 }
 
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
@@ -402,6 +402,7 @@ def check_document(hlx, script, site, fragments, options):
 def run_batch(args, site, seed, pool):
     rng = random.Random(seed)
     enabled = set(PENDING) if "all" in args.with_ else set(args.with_)
+    table_fuzz.UNCLOSED_LISTS = "unclosed-paired" in enabled
     documents = []
     left = args.pages
     while left > 0:
