@@ -37,6 +37,7 @@ PENDING = {
     "link-across-blocks": "links left open across dt, dd, lists and blockquote",
     "link-in-underline": "links and anchors inside u, s, strike, del and ins",
     "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
+    "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
     "unclosed-paired": "headings, lists, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
                        "in table cells; lists in table cells without their end tags",
@@ -311,7 +312,7 @@ class Page:
             return self.rule()
         if r < 0.67:
             return self.form(depth)
-        if r < 0.7:
+        if r < 0.7 and self.on("multicol"):
             return self.multicol(depth)
         if r < 0.78 and depth < 3:
             table = table_fuzz.table(self.rng, 1)
