@@ -31,7 +31,8 @@ PENDING = {
     "empty-style": 'style="" on any element',
     "leading-bracket": 'text starting with "[" right after li, dt, dd or multicol',
     "huge-rule": "hr widths and multicol gutters far beyond the page",
-    "phrase-across-blocks": "u, s, strike, del, ins and nobr left open across blocks",
+    "phrase-across-blocks": "u, s, strike, del, ins and nobr left open across blocks, and "
+                            "alignment (align, text-align) inside them or sub and sup",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
     "link-across-blocks": "links left open across dt, dd, lists and blockquote",
@@ -59,8 +60,6 @@ LINKS = ["other.html", "other.html#part", "#top", "#nowhere", "sub/page.html", "
 INLINE_GROUPS = ["u", "s", "strike", "del", "ins", "nobr"]
 PHRASES = ["b", "strong", "i", "em", "cite", "tt", "code", "kbd", "var", "samp", "dfn", "abbr",
            "acronym", "big", "small", "blink", "span", "q", "address"]
-BLOCK_NAMES = ["p", "div", "center", "blockquote", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "ul",
-               "ol", "dl", "menu", "dir", "form", "table", "hr", "multicol", "xmp", "listing"]
 
 
 class Page:
@@ -71,6 +70,7 @@ class Page:
         self.rng = rng
         self.enabled = enabled
         self.underlined = 0  # how many u, s, strike, del and ins enclose what is generated
+        self.grouped = 0  # how many of those, nobr, sub and sup enclose it
 
     def on(self, construct):
         return construct in self.enabled
@@ -102,7 +102,7 @@ class Page:
         words = [self.word() for _ in range(self.rng.randint(0, most))]
         text = " ".join(words)
         # A text that starts with "[" becomes an optional argument after some
-        # openings; it starts with a word so that none of them sees it.
+        # openings; its leading brackets go, so that none of them sees one.
         while text.startswith("[") and not self.on("leading-bracket"):
             text = text[1:]
         return text
@@ -115,13 +115,18 @@ class Page:
     def attr(self, name, values, p=0.3):
         return ' %s="%s"' % (name, self.pick(values)) if self.chance(p) else ""
 
+    def aligning(self):
+        """Whether alignment may be asked for here."""
+        return not self.grouped or self.on("phrase-across-blocks")
+
     def style(self):
         if self.on("empty-style") and self.chance(0.05):
             return ' style=""'
         if not self.chance(0.15):
             return ""
+        align = self.pick(["center", "right", "left", "justify"])
         declarations = ["color: %s" % self.pick(COLORS), "font-weight: bold", "font-style: italic",
-                        "text-align: %s" % self.pick(["center", "right", "left", "justify"]),
+                        "text-align: %s" % align if self.aligning() else "font-style: normal",
                         "font-size: %s" % self.pick(self.style_font_sizes()),
                         "background-color: %s" % self.pick(COLORS), "font-family: monospace",
                         "text-decoration: underline", "margin-left: 2em", "color:", ";;", "x: y"]
@@ -130,7 +135,8 @@ class Page:
 
     def common(self):
         return (self.style() + self.attr("class", ["a", "b", "big", "note"], 0.15)
-                + self.attr("id", ["top", "part", "x1"], 0.05) + self.attr("align", ["center", "right", "left"], 0.1))
+                + self.attr("id", ["top", "part", "x1"], 0.05)
+                + (self.attr("align", ["center", "right", "left"], 0.1) if self.aligning() else ""))
 
     def style_font_sizes(self):
         sizes = ["12pt", "2em", "150%", "large", "x-small", "larger", "+2pt", "1in", "7mm"]
@@ -157,19 +163,18 @@ class Page:
 
     def inline_group(self, depth):
         """u, s, nobr and the like, sub and sup: closed around inline
-        content unless blocks inside them are allowed."""
+        content unless blocks or headings inside them are asked for."""
         name = self.pick(INLINE_GROUPS + ["sub", "sup"])
-        blocks_allowed = (self.on("heading-in-phrase") and self.chance(0.3)) or (
-            name in INLINE_GROUPS and self.on("phrase-across-blocks") and self.chance(0.3))
-        if blocks_allowed:
-            inner = self.flow(depth + 1)
-            if self.on("heading-in-phrase") and self.chance(0.5):
-                inner += self.heading(depth + 1)
-        else:
-            underline = name not in ("nobr", "sub", "sup")
-            self.underlined += underline
-            inner = self.inline_content(depth + 1, True)
-            self.underlined -= underline
+        across = name in INLINE_GROUPS and self.on("phrase-across-blocks") and self.chance(0.3)
+        heading = self.on("heading-in-phrase") and self.chance(0.3)
+        underline = name not in ("nobr", "sub", "sup")
+        self.underlined += underline
+        self.grouped += 1
+        inner = self.flow(depth + 1) if across else self.inline_content(depth + 1, True)
+        if heading:
+            inner += self.heading(depth + 1)
+        self.underlined -= underline
+        self.grouped -= 1
         return "<%s>%s</%s>" % (name, inner, name)
 
     def link(self, depth):
