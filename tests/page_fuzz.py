@@ -39,7 +39,7 @@ PENDING = {
     "link-in-underline": "links and anchors inside u, s, strike, del and ins",
     "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
     "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
-    "unclosed-paired": "headings, lists, blockquote, select and tables without their end tags, so "
+    "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
                        "in table cells; lists in table cells without their end tags",
 }
@@ -152,7 +152,10 @@ class Page:
 
     def phrase(self, depth, inline_only):
         name = self.pick(PHRASES)
-        end = "</%s>" % name if inline_only or self.chance(0.8) else ""
+        if name == "q":  # the one phrase whose start and end tags the grammar pairs
+            end = "</q>" if inline_only else self.end_tag("q", 0.8)
+        else:
+            end = "</%s>" % name if inline_only or self.chance(0.8) else ""
         return "<%s%s>%s%s" % (name, self.common(), self.inline_content(depth + 1, inline_only), end)
 
     def font(self, depth, inline_only):
