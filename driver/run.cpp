@@ -42,14 +42,14 @@ void enter_first_page_urls(CConv& conv, const DriverSettings& settings) {
 
 // A page file read from standard input in the folder of its site is known
 // by its name, as if -url had named it.
-void name_first_page(CConv& conv, const DriverSettings& settings) {
-    if (!settings.url.empty() || settings.fetchMode) return;
+void name_first_page(CConv& conv, const DriverSettings& settings, FILE* input) {
+    if (!settings.url.empty() || settings.fetchMode || input != stdin) return;
     const std::string name = page_name_of_standard_input();
     if (name.empty()) return;
     conv.page().setFirstPage(name, conv.spiderTable().spider_name(name, "", true));
 }
 
-FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader) {
+FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader, FILE* input) {
     FetchPipe page;
     if (settings.fetchMode) {
         const std::string address = confine_fetch_address(settings.url, conv.settings().allowFileFetch);
@@ -58,7 +58,7 @@ FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupRea
         page = start_page_fetch(address);
         reader.restart(page_input(page));
     } else {
-        reader.restart(stdin);
+        reader.restart(input);
     }
     return page;
 }
@@ -86,22 +86,14 @@ void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPi
 
 }  // namespace
 
-int run_converter(int argc, char** argv) {
-    // Standard output goes through one large buffer. It is never destroyed:
-    // the stream flushes it when the process exits, whichever way it exits.
-    static OutputBuffer* standardOutput = new OutputBuffer(1);
-    std::ios::sync_with_stdio(false);
-    // A closed pipe on standard output is reported like any failed write.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::cout.rdbuf(standardOutput);
+int convert(const std::vector<std::string>& args, FILE* input, std::ostream& out) {
     RunSettings runSettings;
     DriverSettings settings;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (read_options(args, runSettings, settings, std::cout) == OptionsOutcome::Exit) {
-        std::cout.flush();
+    if (read_options(args, runSettings, settings, out) == OptionsOutcome::Exit) {
+        out.flush();
         return 0;
     }
-    CConv conv(std::cout, runSettings);
+    CConv conv(out, runSettings);
     MarkupReader reader(conv);
     enter_first_page_urls(conv, settings);
     if (!conv.openTableDimFile()) {
@@ -109,8 +101,8 @@ int run_converter(int argc, char** argv) {
         return -1;
     }
     set_local_file_root(local_file_root_for(settings.url));
-    name_first_page(conv, settings);
-    FetchPipe page = open_first_page(conv, settings, reader);
+    name_first_page(conv, settings, input);
+    FetchPipe page = open_first_page(conv, settings, reader, input);
     spider(conv, settings, reader, page);
 
     conv.page().endContinuation();
@@ -119,7 +111,20 @@ int run_converter(int argc, char** argv) {
     conv.flushText();
     conv.endDocument();
     conv.closeTableDimFile();
-    std::cout.flush();
+    out.flush();
+    return 0;
+}
+
+int run_converter(int argc, char** argv) {
+    // Standard output goes through one large buffer. It is never destroyed:
+    // the stream flushes it when the process exits, whichever way it exits.
+    static OutputBuffer* standardOutput = new OutputBuffer(1);
+    std::ios::sync_with_stdio(false);
+    // A closed pipe on standard output is reported like any failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::cout.rdbuf(standardOutput);
+    const int status = convert(std::vector<std::string>(argv + 1, argv + argc), stdin, std::cout);
+    if (status != 0) return status;
     if (standardOutput->failed()) {
         diagnostics::outputNotWritten();
         return 1;

@@ -186,7 +186,8 @@ Handler closeHeading(const char* tag, int level) {
 // ***  Fonts and sizes  ***
 
 // A size attribute: "+n" or "-n" steps along the ladder, "n" picks ladder
-// position n + 1; other values change nothing.
+// position n + 1; other values change nothing. The ladder has ten steps,
+// so larger numbers are cut to its length before any arithmetic.
 void applySizeAttribute(CConv& c) {
     Attribute size;
     if (!c.getAttribute("size", size)) return;

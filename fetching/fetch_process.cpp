@@ -19,6 +19,8 @@ const char* const kTimeLimit = "30";
 
 const char* const kProgramName = "fetch";
 
+bool fetchingDisabled = false;
+
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
 // with the standard descriptors the child is given. Closes fd on failure.
 int above_standard_fds(int fd) {
@@ -33,6 +35,7 @@ int above_standard_fds(int fd) {
 // broken pipe ends it as usual even though the converter ignores the
 // signal. Returns the child's pid or -1.
 pid_t spawn_fetch(const std::vector<std::string>& args, int outFd) {
+    if (fetchingDisabled) return -1;
     const std::string program = fetch_program_path();
     if (program.empty()) return -1;
     std::vector<char*> argv;
@@ -92,6 +95,10 @@ FetchPipe start_piped_fetch(const std::vector<std::string>& args) {
 std::string fetch_program_path() {
     static const std::string path = find_program(kProgramName);
     return path;
+}
+
+void disable_fetching() {
+    fetchingDisabled = true;
 }
 
 FetchPipe start_page_fetch(const std::string& url) {

@@ -22,5 +22,9 @@ void close_fetch_pipe(FetchPipe& pipe);
 // fetch -q -T 30 -o file URL, run to completion; true when it exited with 0.
 bool run_image_fetch(const std::string& file, const std::string& url);
 
+// From now on every fetch fails as if the helper were missing: for a run
+// that must reach neither local files nor the network.
+void disable_fetching();
+
 // Path of the helper program that the calls above run; empty when there is none.
 std::string fetch_program_path();

@@ -410,6 +410,21 @@ TEST_F(FetchHelper, ImageFetchReportsItsOutcome) {
     EXPECT_FALSE(exists(file));
 }
 
+// Each test runs in a process of its own, so turning fetching off here
+// leaves the other tests alone.
+TEST_F(FetchHelper, DisabledFetchingStartsNothing) {
+    const std::string file = dir.file("style.css");
+    write_file(file, "h1 { font-weight: bold }\n");
+    disable_fetching();
+    FetchPipe page = start_page_fetch(server.url("/page.html"));
+    FetchPipe sheet = start_sheet_fetch(file);
+    EXPECT_EQ(page.stream, nullptr);
+    EXPECT_EQ(page.pid, -1);
+    EXPECT_EQ(sheet.stream, nullptr);
+    EXPECT_FALSE(run_image_fetch(dir.file("image.gif"), server.url("/page.html")));
+    EXPECT_FALSE(exists(dir.file("image.gif")));
+}
+
 TEST_F(FetchHelper, HelperInheritsNoOtherDescriptors) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);  // deliberately without close-on-exec
