@@ -125,7 +125,12 @@ void CConv::setSizePosition(int position) {
     emitSize();
 }
 
+// TeX loads fonts at sizes above 0pt and below 2048pt: a style sheet's
+// size beyond them (or no number at all) is taken at the nearest bound.
 void CConv::setSizePoints(double points) {
+    constexpr double kSmallest = 1, kLargest = 2000;
+    if (!(points >= kSmallest)) points = kSmallest;
+    if (points > kLargest) points = kLargest;
     setProperty(propertyKey(Property::FontSize), DOUBLE_TYPE, "", points);
 }
 

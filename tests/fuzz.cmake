@@ -28,5 +28,5 @@ set_tests_properties(fuzz_sanitized_replay PROPERTIES FIXTURES_REQUIRED sanitize
 add_test(NAME typeset_page_fuzz
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/page_fuzz.py
                  $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh --seed 1 --pages 300
-                 --with empty-style leading-bracket huge-rule heading-in-phrase)
+                 --with empty-style leading-bracket huge-rule heading-in-phrase font-size-overflow)
 set_tests_properties(typeset_page_fuzz PROPERTIES LABELS typeset TIMEOUT 900)
