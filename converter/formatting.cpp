@@ -153,7 +153,9 @@ void CConv::applyFontSizeValue(const std::string& value) {
     bool relative = text[0] == '+' || text[0] == '-';
     bool negative = text[0] == '-';
     std::string number = relative ? text.substr(1) : text;
-    double points = std::strtod(number.c_str(), nullptr);
+    char* end = nullptr;
+    double points = std::strtod(number.c_str(), &end);
+    if (end == number.c_str()) return;  // no number: the size stays
     if (text.find("pc") != std::string::npos) points *= 12;
     else if (text.find("in") != std::string::npos) points *= 72;
     else if (text.find("cm") != std::string::npos) points *= 72 / 2.54;
