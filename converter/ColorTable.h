@@ -1,7 +1,7 @@
 #pragma once
 // The colours a page may name: LaTeX's basic colours and those of the
 // system's colour name file, and colour values of the page turned into
-// LaTeX colour specifications.
+// LaTeX colour arguments.
 
 #include "converter/LatexWriter.h"
 
@@ -21,7 +21,7 @@ public:
     // colour definition for each colour.
     void readFile(const std::vector<std::string>& paths, LatexWriter& out);
     // "[rgb]{r,g,b}", "{name}" or "" for a colour value as written in a page.
-    std::string spec(const std::string& value) const;
+    std::string latexColor(const std::string& value) const;
     // The colour of hyperlinks, defined and set; nothing for a value that is no colour.
     void writeLinkColor(const std::string& value, LatexWriter& out) const;
     bool knows(const std::string& name) const { return mColors.count(name) != 0; }

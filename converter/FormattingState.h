@@ -16,7 +16,7 @@ public:
     void writeSeries(std::string_view name, bool force);  // "bfseries", "mdseries"
     void writeShape(std::string_view name, bool force);   // "itshape", "upshape", ...
     void writeFamily(std::string_view code, bool force);  // "ptm", "pcr", ...
-    // A colour specification ("{red}", "[rgb]{1,0,0}"); an empty one writes nothing.
+    // A LaTeX colour argument ("{red}", "[rgb]{1,0,0}"); an empty one writes nothing.
     void writeColor(std::string_view color, bool force);
     // An alignment declaration ("justify", "center", ...); true when written.
     // Inside a list awaiting its first item it needs an item first.

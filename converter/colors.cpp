@@ -1,5 +1,5 @@
 // Colours: the table of named colours read from the system's colour name
-// file, and colour values of the page turned into LaTeX colour specifications.
+// file, and colour values of the page turned into LaTeX colour arguments.
 
 #include "converter/ColorTable.h"
 #include "converter/strings.h"
@@ -92,7 +92,7 @@ bool readInteger(const std::string& data, size_t& pos, long& value) {
 
 }  // namespace
 
-std::string ColorTable::spec(const std::string& value) const {
+std::string ColorTable::latexColor(const std::string& value) const {
     auto known = mSpecs.find(value);
     if (known != mSpecs.end()) return known->second;
     ParsedColor color = parseColor(mColors, value);

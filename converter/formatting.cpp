@@ -53,7 +53,7 @@ void CConv::emitSize(const Attribute* size) {
 }
 
 void CConv::emitColor(const Attribute* color) {
-    if (color) mFormat.writeColor(mColors.spec(color->text()), false);
+    if (color) mFormat.writeColor(mColors.latexColor(color->text()), false);
 }
 
 bool CConv::emitAlignDefault(const Attribute* align, std::string_view word, bool force) {

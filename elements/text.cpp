@@ -278,7 +278,7 @@ Handler closePreformatted(const char* tag) {
 void openBody(CConv& c) {
     Attribute value;
     if (c.getAttribute("bgcolor", value)) {
-        std::string color = c.colors().spec(value.text());
+        std::string color = c.colors().latexColor(value.text());
         if (!color.empty()) {
             c.write("\\pagecolor");
             c.write(color);
@@ -287,7 +287,7 @@ void openBody(CConv& c) {
     }
     if (c.getAttribute("text", value)) {
         c.renameAttribute("text", "@@@font_color");
-        c.format().writeColor(c.colors().spec(value.text()), true);
+        c.format().writeColor(c.colors().latexColor(value.text()), true);
     }
     if (c.getAttribute("link", value)) c.colors().writeLinkColor(value.text(), c.writer());
     c.emitAlignDefault("justify", true);

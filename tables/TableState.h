@@ -47,11 +47,11 @@ struct TableState {
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };
 
-// The colour specification last worked out for a cell's colour text.
+// The LaTeX colour last worked out for a cell's colour text.
 struct BackgroundCache {
     std::string color;
     bool whiteTables = true;
-    std::string spec;
+    std::string latexColor;
 };
 
 class TableStateStack {

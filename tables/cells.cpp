@@ -73,30 +73,30 @@ void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
 // The cell's colour: the nearest "bgcolor", so that a row's or a table's
 // colour applies to its cells. White counts only with white colour tables.
 // "[rgb]{r,g,b}", "{name}" or empty.
-const std::string& backgroundSpec(CConv& conv) {
-    static const std::string kKey = "bgcolor", kNone;
-    const Attribute* color = conv.nearestProperty(kKey);
+const std::string& backgroundColor(CConv& conv) {
+    static const std::string kNone;
+    const Attribute* color = conv.nearestProperty(Property::BgColor);
     if (!color) return kNone;
     // The cells of a table mostly share their colours: the last one is kept.
     BackgroundCache& last = conv.tableStates().lastBackground;
-    if (color->text() != last.color || conv.settings().whiteColorTables != last.whiteTables || last.spec.empty()) {
+    if (color->text() != last.color || conv.settings().whiteColorTables != last.whiteTables || last.latexColor.empty()) {
         std::string word = lowerCase(trimBlanks(color->text()));
         bool white = word == "ffffff" || word == "white" || word == "#ffffff";
         last.color = color->text();
         last.whiteTables = conv.settings().whiteColorTables;
-        last.spec = !white || conv.settings().whiteColorTables ? conv.colors().spec(color->text()) : "";
+        last.latexColor = !white || conv.settings().whiteColorTables ? conv.colors().latexColor(color->text()) : "";
     }
-    return last.spec;
+    return last.latexColor;
 }
 
 void writeBackground(CConv& conv, const std::string& x) {
-    const std::string& spec = backgroundSpec(conv);
-    const bool rgb = spec.rfind("[rgb]{", 0) == 0;
+    const std::string& color = backgroundColor(conv);
+    const bool rgb = color.rfind("[rgb]{", 0) == 0;
     if (rgb) {
         conv.write("\\definecolor{cbox");
         conv.write(x);
         conv.write("}{rgb}");
-        conv.write(std::string_view(spec).substr(5));
+        conv.write(std::string_view(color).substr(5));
         conv.write('\n');
     }
     conv.write("\\alloccom{ccbox");
@@ -107,7 +107,7 @@ void writeBackground(CConv& conv, const std::string& x) {
         conv.write("}\n");
     } else {
         conv.write('}');
-        conv.write(spec.empty() ? "{0}" : std::string_view(spec));
+        conv.write(color.empty() ? "{0}" : std::string_view(color));
         conv.write('\n');
     }
 }

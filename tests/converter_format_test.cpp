@@ -165,7 +165,7 @@ TEST_F(FrameFixture, ColorSpecifications) {
         {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
         {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"}, {"Red", ""}, {"00ff0", ""},
         {"", ""}, {"   ", ""}};
-    for (const auto& c : cases) EXPECT_EQ(conv.colors().spec(c.value), c.written) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(conv.colors().latexColor(c.value), c.written) << c.value;
 }
 
 TEST_F(FrameFixture, LinkColor) {
