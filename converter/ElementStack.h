@@ -1,9 +1,9 @@
 #pragma once
 // The open elements, bottom (the base frame) first. For the properties that
 // are looked up on every element (the font, colour and alignment the
-// formatting writes, and the table attributes cells inherit), each frame
-// also knows which frame holds the nearest value, so that a lookup costs
-// the same however deep the elements nest.
+// formatting writes, and the table attributes cells inherit), a stack of
+// the frames holding a value is kept beside it, so that a lookup costs the
+// same however deep the elements nest.
 
 #include "converter/TagFrame.h"
 
