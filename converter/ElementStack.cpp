@@ -53,28 +53,44 @@ void ElementStack::popHolders() {
     mHeld.pop_back();
 }
 
+int ElementStack::openCountBound(const std::vector<uint16_t>& slots) const {
+    int bound = 0;
+    for (uint16_t slot : slots) bound += mTagCounts[slot];
+    return bound;
+}
+
+void ElementStack::countTop() {
+    mSlots.push_back(tagSlot(mFrames.back().tag));
+    ++mTagCounts[mSlots.back()];
+}
+
+void ElementStack::uncountTop() {
+    --mTagCounts[mSlots.back()];
+    mSlots.pop_back();
+}
+
 void ElementStack::push(TagFrame frame) {
-    count(frame, 1);
     mFrames.push_back(std::move(frame));
+    countTop();
     mHeld.push_back(0);
     addHoldersFrom(mFrames.size() - 1);
 }
 
 void ElementStack::push(const std::string& tag) {
     mFrames.emplace_back().tag = tag;
-    count(mFrames.back(), 1);
+    countTop();
     mHeld.push_back(0);
 }
 
 void ElementStack::pop() {
     if (mFrames.empty()) return;
-    count(mFrames.back(), -1);
+    uncountTop();
     popHolders();
     mFrames.pop_back();
 }
 
 TagFrame ElementStack::takeTop() {
-    count(mFrames.back(), -1);
+    uncountTop();
     popHolders();
     TagFrame frame = std::move(mFrames.back());
     mFrames.pop_back();
@@ -84,10 +100,12 @@ TagFrame ElementStack::takeTop() {
 void ElementStack::erase(size_t index) {
     if (index >= mFrames.size()) return;
     if (index + 1 == mFrames.size()) return pop();
-    count(mFrames[index], -1);
+    --mTagCounts[mSlots[index]];
     dropHoldersFrom(index);
-    mFrames.erase(mFrames.begin() + static_cast<std::ptrdiff_t>(index));
-    mHeld.erase(mHeld.begin() + static_cast<std::ptrdiff_t>(index));
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    mFrames.erase(mFrames.begin() + at);
+    mHeld.erase(mHeld.begin() + at);
+    mSlots.erase(mSlots.begin() + at);
     addHoldersFrom(index);
 }
 
@@ -95,21 +113,33 @@ void ElementStack::clear() {
     mTagCounts.fill(0);
     mFrames.clear();
     mHeld.clear();
+    mSlots.clear();
     for (auto& holders : mHolders) holders.clear();
 }
 
 void ElementStack::set(const std::string& key, Attribute value) {
     if (mFrames.empty()) return;
-    Attribute& slot = mFrames.back().attributes[key];
-    slot = std::move(value);
-    noteTopValue(key, slot);
+    topSlot(key) = std::move(value);
 }
 
 void ElementStack::set(const Attribute& value) {
     if (mFrames.empty()) return;
-    Attribute& slot = mFrames.back().attributes[value.name()];
-    slot = value;
-    noteTopValue(value.name(), slot);
+    topSlot(value.name()) = value;
+}
+
+// The top frame's attribute of the key, made when new, with the holders
+// pointing at it (and at the others, when making it moved them).
+Attribute& ElementStack::topSlot(const std::string& key) {
+    auto& attributes = mFrames.back().attributes;
+    const auto* before = attributes.data();
+    Attribute& slot = attributes[key];
+    if (attributes.data() != before && mHeld.back() != 0) {
+        const size_t top = mFrames.size() - 1;
+        dropHoldersFrom(top);
+        addHoldersFrom(top);
+    }
+    noteTopValue(key, slot);
+    return slot;
 }
 
 void ElementStack::noteTopValue(const std::string& key, const Attribute& slot) {
@@ -128,28 +158,26 @@ void ElementStack::noteTopValue(const std::string& key, const Attribute& slot) {
 
 void ElementStack::rename(const std::string& oldKey, const std::string& newKey) {
     if (mFrames.empty()) return;
-    auto& attributes = mFrames.back().attributes;
-    auto found = attributes.find(oldKey);
-    if (found == attributes.end()) return;
-    auto node = attributes.extract(found);
-    node.key() = newKey;
-    attributes.erase(newKey);
-    attributes.insert(std::move(node));
+    if (!mFrames.back().attributes.rename(oldKey, newKey)) return;
     const size_t top = mFrames.size() - 1;
     dropHoldersFrom(top);
     addHoldersFrom(top);
 }
 
 void ElementStack::mark(size_t index, const Attribute& value) {
-    mFrames[index].attributes[value.name()] = value;
-    if (trackedIndex(value.name()) < 0) return;
+    auto& attributes = mFrames[index].attributes;
+    const auto* before = attributes.data();
+    attributes[value.name()] = value;
+    if (trackedIndex(value.name()) < 0 && (attributes.data() == before || mHeld[index] == 0)) return;
     dropHoldersFrom(index);
     addHoldersFrom(index);
 }
 
+// Erasing moves the attributes after the key: the frame's holders are made
+// again when it holds any.
 bool ElementStack::unmark(size_t index, const std::string& key) {
     if (mFrames[index].attributes.erase(key) == 0) return false;
-    if (trackedIndex(key) >= 0) {
+    if (mHeld[index] != 0) {
         dropHoldersFrom(index);
         addHoldersFrom(index);
     }

@@ -63,6 +63,10 @@ public:
     bool mayBeOpen(std::string_view tag) const { return mTagCounts[tagSlot(tag)] != 0; }
     // At least the number of open elements with the tag name.
     int openCountBound(std::string_view tag) const { return mTagCounts[tagSlot(tag)]; }
+    // The same for a set of names given by their slots, with no name hashed
+    // again (names that share a slot count it twice: still a bound).
+    static uint16_t slotOf(std::string_view tag) { return tagSlot(tag); }
+    int openCountBound(const std::vector<uint16_t>& slots) const;
 
     // The nearest frame's value, or null; valid until the stack changes.
     const Attribute* nearest(Property property) const;
@@ -71,7 +75,8 @@ public:
 private:
     static constexpr size_t kProperties = static_cast<size_t>(Property::Count);
     // A frame's value of a property. The values live in the frames' maps,
-    // whose nodes stay put when the frames move.
+    // whose entries stay put when the frames move; when a frame's entries
+    // move, its holders are made again.
     struct Holder {
         size_t frame;
         const Attribute* value;
@@ -80,24 +85,29 @@ private:
     // Tag names counted by a hash: a lookup of a name that no open element
     // has costs the same at any depth.
     static constexpr size_t kTagSlots = 1024;
-    static size_t tagSlot(std::string_view tag) {
+    static uint16_t tagSlot(std::string_view tag) {
         uint32_t hash = 2166136261u;
         for (char c : tag) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        return (hash ^ (hash >> 16)) % kTagSlots;
+        return static_cast<uint16_t>((hash ^ (hash >> 16)) % kTagSlots);
     }
-    void count(const TagFrame& frame, int change) { mTagCounts[tagSlot(frame.tag)] += change; }
+    // Counts the frame on top in, or out.
+    void countTop();
+    void uncountTop();
 
     // The holders of the frames from index up are taken off, and put on
     // again from their attributes.
     void dropHoldersFrom(size_t index);
     void addHoldersFrom(size_t index);
     void popHolders();
+    Attribute& topSlot(const std::string& key);
     // Notes that the top frame now holds the value of the key.
     void noteTopValue(const std::string& key, const Attribute& slot);
 
     std::vector<TagFrame> mFrames;
-    // For each frame, the properties it holds, one bit each.
+    // For each frame, the properties it holds, one bit each, and the slot
+    // its tag name is counted in.
     std::vector<uint16_t> mHeld;
+    std::vector<uint16_t> mSlots;
     // For each property, the frames holding it, bottom first.
     std::array<std::vector<Holder>, kProperties> mHolders;
     std::array<int32_t, kTagSlots> mTagCounts{};

@@ -29,9 +29,7 @@ bool InlineGroups::isReopenable(const std::string& tag) const {
 
 // Groups that may be open: no walk is needed when none of their elements is.
 int InlineGroups::openBound(CConv& conv) const {
-    int bound = 0;
-    for (const auto& tag : mReopenable) bound += conv.elementStack().openCountBound(tag);
-    return bound;
+    return conv.elementStack().openCountBound(mReopenableSlots);
 }
 
 void InlineGroups::suspend(CConv& conv, bool belowTop) {

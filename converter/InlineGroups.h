@@ -12,6 +12,7 @@
 // they are, closed or open, until the barrier's end.
 
 #include "converter/ElementRow.h"
+#include "converter/ElementStack.h"
 #include "converter/TagFrame.h"
 #include "converter/TagTable.h"
 
@@ -26,7 +27,7 @@ public:
     // Registers an element that opens a TeX group; reopen is empty for a
     // group that cannot be reopened.
     void noteGroup(std::string_view tag, Handler reopen) {
-        if (reopen) mReopenable.emplace_back(tag);
+        if (reopen) mReopenableSlots.push_back(ElementStack::slotOf(tag));
         mReopeners[tag] = std::move(reopen);
     }
     // Opens the group of the element on top of the stack, after the groups
@@ -54,7 +55,8 @@ private:
     bool isReopenable(const std::string& tag) const;
 
     TagTable<Handler> mReopeners;
-    std::vector<std::string> mReopenable;
+    // The tag slots of the reopenable elements.
+    std::vector<uint16_t> mReopenableSlots;
     // Some group may be closed: resume has work to look for.
     bool mSomeClosed = false;
 };

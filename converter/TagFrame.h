@@ -2,10 +2,9 @@
 // One open element: its tag name and its attributes, plus the formatting
 // properties it set, under reserved keys beginning "@@@".
 
-#include "styles/Attribute.h"
+#include "converter/AttributeMap.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 // A number no other frame of the run carries, for caches that must tell a
@@ -17,6 +16,6 @@ inline std::uint64_t nextFrameSerial() {
 
 struct TagFrame {
     std::string tag;  // lower case; "/b" for a single closing tag; "" for the base frame
-    std::map<std::string, Attribute> attributes;
+    AttributeMap attributes;
     std::uint64_t serial = nextFrameSerial();
 };

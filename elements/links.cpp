@@ -94,7 +94,7 @@ void saveFormatting(CConv& conv) {
 }
 
 // True when something written inside the link has been undone.
-bool restoreFormatting(CConv& conv, const std::map<std::string, Attribute>& saved) {
+bool restoreFormatting(CConv& conv, const AttributeMap& saved) {
     if (!saved.count(kSavedKeys[4])) return false;
     FormattingState::Written before;
     std::string* const texts[] = {&before.series, &before.shape, &before.family, &before.color};
@@ -197,7 +197,7 @@ void CConv::close_links(const std::string& barrier, int count) {
         size_t link = frames.size();
         while (link-- > 0 && frames[link].tag != "a" && (barrier.empty() || frames[link].tag != barrier)) {}
         if (link >= frames.size() || frames[link].tag != "a") break;
-        const std::map<std::string, Attribute> attributes = frames[link].attributes;
+        const AttributeMap attributes = frames[link].attributes;
         mElements.erase(link);
         if (attributes.count("href") == 0 || !mSettings.hyperlinks) continue;
         write('}');

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // Records every dispatch of the named elements with the attributes their
@@ -14,7 +16,9 @@ struct Recorder {
     static std::string attributes_of(const CConv& conv) {
         std::string text;
         if (conv.frames().empty()) return text;
-        for (const auto& [key, value] : conv.frames().back().attributes)
+        const auto& attributes = conv.frames().back().attributes;
+        const std::map<std::string, Attribute> sorted(attributes.begin(), attributes.end());
+        for (const auto& [key, value] : sorted)
             text += " " + key + "=" + std::to_string(value.type()) + ":" + value.text();
         return text;
     }

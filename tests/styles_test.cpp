@@ -33,10 +33,12 @@ Properties props(std::initializer_list<std::pair<std::string, std::string>> decl
     return properties;
 }
 
-// "name=text" of every property, in order.
-std::string listed(const Properties& properties) {
+// "name=text" of every property, in name order.
+template <typename Map>
+std::string listed(const Map& properties) {
+    const Properties sorted(properties.begin(), properties.end());
     std::string text;
-    for (const auto& [key, value] : properties) text += (text.empty() ? "" : " ") + key + "=" + value.text();
+    for (const auto& [key, value] : sorted) text += (text.empty() ? "" : " ") + key + "=" + value.text();
     return text;
 }
 
@@ -461,10 +463,8 @@ TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
         c.flushText();
         c.apply_style_rules();
         c.apply_style_properties();
-        std::string line = c.frames().back().tag;
-        for (const auto& [key, value] : c.frames().back().attributes)
-            line += " " + key + "=" + value.text();
-        seen.push_back(line);
+        const std::string listing = listed(c.frames().back().attributes);
+        seen.push_back(c.frames().back().tag + (listing.empty() ? "" : " ") + listing);
     };
     run.conv.registerElement({.name = "div", .form = TagForm::Single, .open = applyAndRecord});
     run.conv.registerElement({.name = "p", .form = TagForm::Single, .open = applyAndRecord});

@@ -1,0 +1,64 @@
+#include "converter/AttributeMap.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Names are short: a plain loop beats a call into the library.
+bool sameName(const std::string& key, std::string_view name) {
+    if (key.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (key[i] != name[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+size_t AttributeMap::indexOf(std::string_view name) const {
+    if (!mIndex.empty()) {
+        auto found = mIndex.find(std::string(name));
+        return found == mIndex.end() ? size() : found->second;
+    }
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (sameName(mEntries[i].first, name)) return i;
+    return size();
+}
+
+const Attribute& AttributeMap::at(std::string_view name) const {
+    size_t i = indexOf(name);
+    if (i == size()) throw std::out_of_range("no attribute " + std::string(name));
+    return mEntries[i].second;
+}
+
+Attribute& AttributeMap::operator[](std::string_view name) {
+    size_t i = indexOf(name);
+    if (i < size()) return mEntries[i].second;
+    if (mEntries.empty()) mEntries.reserve(4);
+    mEntries.emplace_back(std::string(name), Attribute());
+    if (!mIndex.empty()) mIndex.emplace(std::string(name), i);
+    else if (size() > kIndexed) rebuildIndex();
+    return mEntries.back().second;
+}
+
+size_t AttributeMap::erase(std::string_view name) {
+    size_t i = indexOf(name);
+    if (i == size()) return 0;
+    mEntries.erase(begin() + static_cast<std::ptrdiff_t>(i));
+    if (!mIndex.empty()) rebuildIndex();
+    return 1;
+}
+
+bool AttributeMap::rename(std::string_view from, std::string_view to) {
+    if (from == to) return count(from) != 0;
+    if (indexOf(from) == size()) return false;
+    erase(to);
+    mEntries[indexOf(from)].first = std::string(to);
+    if (!mIndex.empty()) rebuildIndex();
+    return true;
+}
+
+void AttributeMap::rebuildIndex() {
+    mIndex.clear();
+    if (size() <= kIndexed) return;
+    for (size_t i = 0; i < mEntries.size(); ++i) mIndex.emplace(mEntries[i].first, i);
+}
