@@ -1,6 +1,7 @@
 #include "converter/AttributeMap.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -34,7 +35,7 @@ Attribute& AttributeMap::operator[](std::string_view name) {
     size_t i = indexOf(name);
     if (i < size()) return mEntries[i].second;
     if (mEntries.empty()) mEntries.reserve(4);
-    mEntries.emplace_back(std::string(name), Attribute());
+    mEntries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple());
     if (!mIndex.empty()) mIndex.emplace(std::string(name), i);
     else if (size() > kIndexed) rebuildIndex();
     return mEntries.back().second;
