@@ -16,9 +16,9 @@ bool sameName(const std::string& key, std::string_view name) {
 }  // namespace
 
 size_t AttributeMap::indexOf(std::string_view name) const {
-    if (!mIndex.empty()) {
-        auto found = mIndex.find(std::string(name));
-        return found == mIndex.end() ? size() : found->second;
+    if (mIndex) {
+        auto found = mIndex->find(std::string(name));
+        return found == mIndex->end() ? size() : found->second;
     }
     for (size_t i = 0; i < mEntries.size(); ++i)
         if (sameName(mEntries[i].first, name)) return i;
@@ -36,7 +36,7 @@ Attribute& AttributeMap::operator[](std::string_view name) {
     if (i < size()) return mEntries[i].second;
     if (mEntries.empty()) mEntries.reserve(4);
     mEntries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple());
-    if (!mIndex.empty()) mIndex.emplace(std::string(name), i);
+    if (mIndex) mIndex->emplace(std::string(name), i);
     else if (size() > kIndexed) rebuildIndex();
     return mEntries.back().second;
 }
@@ -45,7 +45,7 @@ size_t AttributeMap::erase(std::string_view name) {
     size_t i = indexOf(name);
     if (i == size()) return 0;
     mEntries.erase(begin() + static_cast<std::ptrdiff_t>(i));
-    if (!mIndex.empty()) rebuildIndex();
+    if (mIndex) rebuildIndex();
     return 1;
 }
 
@@ -54,12 +54,13 @@ bool AttributeMap::rename(std::string_view from, std::string_view to) {
     if (indexOf(from) == size()) return false;
     erase(to);
     mEntries[indexOf(from)].first = std::string(to);
-    if (!mIndex.empty()) rebuildIndex();
+    if (mIndex) rebuildIndex();
     return true;
 }
 
 void AttributeMap::rebuildIndex() {
-    mIndex.clear();
+    mIndex.reset();
     if (size() <= kIndexed) return;
-    for (size_t i = 0; i < mEntries.size(); ++i) mIndex.emplace(mEntries[i].first, i);
+    mIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
+    for (size_t i = 0; i < mEntries.size(); ++i) mIndex->emplace(mEntries[i].first, i);
 }

@@ -12,6 +12,7 @@
 #include "styles/Attribute.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,16 @@
 
 class AttributeMap {
 public:
+    AttributeMap() = default;
+    AttributeMap(const AttributeMap& other) : mEntries(other.mEntries) { rebuildIndex(); }
+    AttributeMap(AttributeMap&&) noexcept = default;
+    AttributeMap& operator=(const AttributeMap& other) {
+        mEntries = other.mEntries;
+        rebuildIndex();
+        return *this;
+    }
+    AttributeMap& operator=(AttributeMap&&) noexcept = default;
+
     using value_type = std::pair<std::string, Attribute>;
     using iterator = std::vector<value_type>::iterator;
     using const_iterator = std::vector<value_type>::const_iterator;
@@ -54,5 +65,6 @@ private:
     void rebuildIndex();
 
     std::vector<value_type> mEntries;
-    std::unordered_map<std::string, size_t> mIndex;  // empty below kIndexed entries
+    // Made only past kIndexed entries.
+    std::unique_ptr<std::unordered_map<std::string, size_t>> mIndex;
 };

@@ -1,1 +1,1 @@
-hlx_gtest(converter_test converter_test.cpp converter_format_test.cpp)
+hlx_gtest(converter_test converter_test.cpp converter_format_test.cpp attribute_map_test.cpp)
