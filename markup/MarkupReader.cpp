@@ -147,7 +147,7 @@ void MarkupReader::startTag(const std::string& name) {
 }
 
 void MarkupReader::dispatchSingle(const std::string& name) {
-    if (name == "meta") noteCharset();
+    if (std::string_view(name) == std::string_view("meta")) noteCharset();
     mConv.dispatchSingle(name);
 }
 
