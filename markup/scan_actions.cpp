@@ -16,13 +16,15 @@
 namespace {
 
 // Blanks, and the control character 19 that some pages carry inside tags.
-constexpr std::string_view kTrimmed = " \t\r\n\x13\v\f";
+bool is_trimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x13' || c == '\v' || c == '\f';
+}
 
 std::string_view trimmed(const char* text, int length) {
-    std::string_view view(text, static_cast<size_t>(length));
-    size_t first = view.find_first_not_of(kTrimmed);
-    if (first == std::string_view::npos) return {};
-    return view.substr(first, view.find_last_not_of(kTrimmed) - first + 1);
+    const char* end = text + length;
+    while (text != end && is_trimmed(*text)) ++text;
+    while (end != text && is_trimmed(end[-1])) --end;
+    return std::string_view(text, static_cast<size_t>(end - text));
 }
 
 std::string trim(const char* text, int length) {
