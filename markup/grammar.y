@@ -155,15 +155,15 @@ element
     : open_tag content close_tag            { reader.endTag($1->name, own($3)->name); $$ = $1; }
     | open_tag close_tag                    { reader.endTag($1->name, own($2)->name); $$ = $1; }
     ;
+/* Each item is taken in one step: the grammar reduces once per item. */
 content
-    : content_item
-    | content content_item
-    | error
-    ;
-content_item
     : TEXT                                  { reader.text(own($1)->text); }
     | element                               { delete $1; }
     | single_element                        { delete $1; }
+    | content TEXT                          { reader.text(own($2)->text); }
+    | content element                       { delete $2; }
+    | content single_element                { delete $2; }
+    | error
     ;
 declaration_block
     : DECL_OPEN attributes DECL_CLOSE
