@@ -71,7 +71,9 @@ int MarkupReader::scanToken(HLXSTYPE* value) {
     return token.kind;
 }
 
-int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
+const int MarkupReader::kTextToken = TEXT;
+
+int MarkupReader::nextToken(HLXSTYPE* value) {
     int kind;
     if (mPending) {
         mPending = false;
@@ -81,15 +83,14 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
         kind = scanToken(value);
     }
     mMergedToken = false;
-    if (kind == TEXT && mayMerge && mLastKind == TEXT) absorbFollowingText(*value->value);
-    mLastKind = kind;
     return kind;
 }
 
 // Appends the text of the tokens that follow; the first other token waits.
 // Messages about the joined token name its first piece, as they would have
 // had the pieces come one by one.
-void MarkupReader::absorbFollowingText(TokenValue& text) {
+void MarkupReader::absorbFollowingText(HLXSTYPE* value) {
+    TokenValue& text = *value->value;
     mMergedToken = true;
     mMergedText = hlxscanget_text(mScanner);
     mMergedLine = lineNumber();

@@ -27,11 +27,16 @@ class MarkupReader;
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 200
 
-// Text that follows accepted text may be taken as one token, which the
-// reader decides from the parser's state: not while it recovers from an
-// error, and not near the end of the stack.
+// Whether the parser shifts text in its current state: then it accepts the
+// text, and any text that follows it.
+#define hlxshiftsText(state)                                                      \
+    (yypact[state] + YYSYMBOL_TEXT >= 0 && yypact[state] + YYSYMBOL_TEXT <= YYLAST && \
+     yycheck[yypact[state] + YYSYMBOL_TEXT] == YYSYMBOL_TEXT && yytable[yypact[state] + YYSYMBOL_TEXT] > 0)
+// Text and the text that follows it may be taken as one token, which the
+// reader decides from the parser's state: only where text is shifted, not
+// while the parser recovers from an error, and not near the end of the stack.
 #define hlxlex(value, reader) \
-    (reader).nextToken((value), yyerrstatus == 0 && yyssp - yyss < YYMAXDEPTH - 10)
+    (reader).nextToken((value), [&] { return yyerrstatus == 0 && yyssp - yyss < YYMAXDEPTH - 10 && hlxshiftsText(yystate); })
 void hlxerror(MarkupReader& reader, const char* message) { reader.reportError(message); }
 }
 
