@@ -34,6 +34,7 @@ int MarkupReader::lineNumber() const {
 void MarkupReader::restart(FILE* input) {
     if (mPending) delete mPendingValue;
     mPending = false;
+    mScan.tagEndTaken = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
     mScan.linkedSheets.clear();
@@ -57,12 +58,19 @@ void MarkupReader::parseAll() {
     }
 }
 
+int MarkupReader::scanNext(HLXSTYPE* value) {
+    mTakenTagEnd = mScan.tagEndTaken;
+    if (!mScan.tagEndTaken) return hlxscanlex(value, mScanner);
+    mScan.tagEndTaken = false;
+    return TAG_END;
+}
+
 int MarkupReader::scanToken(HLXSTYPE* value) {
     while (!mStyleFilter.hasReady()) {
         ++mTokensRead;
         mScan.endedSheet = false;
         value->value = nullptr;
-        int kind = hlxscanlex(value, mScanner);
+        int kind = scanNext(value);
         if (mStyleFilter.passes(kind)) return kind;
         mStyleFilter.take({kind, value->value});
     }
@@ -105,13 +113,19 @@ void MarkupReader::absorbFollowingText(HLXSTYPE* value) {
     mPendingValue = next.value;
 }
 
+const char* MarkupReader::scannedText() const {
+    if (mScan.endedSheet) return "";
+    if (mTakenTagEnd) return ">";
+    return hlxscanget_text(mScanner);
+}
+
 // The current token is the one last scanned, unless it was joined from
 // pieces: no further token has been scanned since it was returned.
 void MarkupReader::reportError(const char* message) {
     if (mMergedToken)
         diagnostics::parseError(message, mMergedText, mMergedLine);
     else
-        diagnostics::parseError(message, mScan.endedSheet ? "" : hlxscanget_text(mScanner), lineNumber());
+        diagnostics::parseError(message, scannedText(), lineNumber());
 }
 
 // ***  Document structure  ***

@@ -79,6 +79,9 @@ public:
 private:
     static const int kTextToken;
 
+    // The scanner's next token, and the text of the token last scanned.
+    int scanNext(HLXSTYPE* value);
+    const char* scannedText() const;
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(HLXSTYPE* value);
     void noteCharset();
@@ -90,6 +93,8 @@ private:
     void* mScanner = nullptr;
     StyleTokenFilter mStyleFilter;
     unsigned long long mTokensRead = 0;
+    // The token last scanned is a tag end taken with its tag.
+    bool mTakenTagEnd = false;
 
     // The text and line that messages name when the current token was
     // joined from pieces: those of its first piece.

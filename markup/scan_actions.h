@@ -56,6 +56,7 @@ bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
 void take_following_words(void* yyscanner);
+void take_tag_end(void* yyscanner);
 
 bool open_linked_sheet(ScanContext& scan, void* yyscanner);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);
