@@ -34,6 +34,7 @@ int MarkupReader::lineNumber() const {
 void MarkupReader::restart(FILE* input) {
     if (mPending) delete mPendingValue;
     mPending = false;
+    mScan.tagEndTaken = false;
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
     mScan.linkedSheets.clear();
@@ -57,12 +58,19 @@ void MarkupReader::parseAll() {
     }
 }
 
+int MarkupReader::scanNext(HLXSTYPE* value) {
+    mTakenTagEnd = mScan.tagEndTaken;
+    if (!mScan.tagEndTaken) return hlxscanlex(value, mScanner);
+    mScan.tagEndTaken = false;
+    return TAG_END;
+}
+
 int MarkupReader::scanToken(HLXSTYPE* value) {
     while (!mStyleFilter.hasReady()) {
         ++mTokensRead;
         mScan.endedSheet = false;
         value->value = nullptr;
-        int kind = hlxscanlex(value, mScanner);
+        int kind = scanNext(value);
         if (mStyleFilter.passes(kind)) return kind;
         mStyleFilter.take({kind, value->value});
     }
@@ -71,7 +79,9 @@ int MarkupReader::scanToken(HLXSTYPE* value) {
     return token.kind;
 }
 
-int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
+const int MarkupReader::kTextToken = TEXT;
+
+int MarkupReader::nextToken(HLXSTYPE* value) {
     int kind;
     if (mPending) {
         mPending = false;
@@ -81,15 +91,14 @@ int MarkupReader::nextToken(HLXSTYPE* value, bool mayMerge) {
         kind = scanToken(value);
     }
     mMergedToken = false;
-    if (kind == TEXT && mayMerge && mLastKind == TEXT) absorbFollowingText(*value->value);
-    mLastKind = kind;
     return kind;
 }
 
 // Appends the text of the tokens that follow; the first other token waits.
 // Messages about the joined token name its first piece, as they would have
 // had the pieces come one by one.
-void MarkupReader::absorbFollowingText(TokenValue& text) {
+void MarkupReader::absorbFollowingText(HLXSTYPE* value) {
+    TokenValue& text = *value->value;
     mMergedToken = true;
     mMergedText = hlxscanget_text(mScanner);
     mMergedLine = lineNumber();
@@ -104,13 +113,19 @@ void MarkupReader::absorbFollowingText(TokenValue& text) {
     mPendingValue = next.value;
 }
 
+const char* MarkupReader::scannedText() const {
+    if (mScan.endedSheet) return "";
+    if (mTakenTagEnd) return ">";
+    return hlxscanget_text(mScanner);
+}
+
 // The current token is the one last scanned, unless it was joined from
 // pieces: no further token has been scanned since it was returned.
 void MarkupReader::reportError(const char* message) {
     if (mMergedToken)
         diagnostics::parseError(message, mMergedText, mMergedLine);
     else
-        diagnostics::parseError(message, mScan.endedSheet ? "" : hlxscanget_text(mScanner), lineNumber());
+        diagnostics::parseError(message, scannedText(), lineNumber());
 }
 
 // ***  Document structure  ***
@@ -147,7 +162,7 @@ void MarkupReader::startTag(const std::string& name) {
 }
 
 void MarkupReader::dispatchSingle(const std::string& name) {
-    if (name == "meta") noteCharset();
+    if (std::string_view(name) == std::string_view("meta")) noteCharset();
     mConv.dispatchSingle(name);
 }
 

@@ -36,10 +36,18 @@ public:
     int lineNumber() const;
 
     // ***  Called by the grammar  ***
-    // The next token. With mayMerge, text that follows accepted text is
-    // returned as one token with the text of all its pieces: the grammar
-    // hands consecutive texts to the converter unchanged either way.
-    int nextToken(HLXSTYPE* value, bool mayMerge = false);
+    // The next token.
+    int nextToken(HLXSTYPE* value);
+    // The same, where mayMerge() tells whether the parser accepts text: then
+    // text and the text that follows it are returned as one token with the
+    // text of all its pieces. The grammar hands consecutive texts to the
+    // converter unchanged either way. It is asked only when text comes.
+    template <typename MayMerge>
+    int nextToken(HLXSTYPE* value, MayMerge mayMerge) {
+        int kind = nextToken(value);
+        if (kind == kTextToken && mayMerge()) absorbFollowingText(value);
+        return kind;
+    }
     void reportError(const char* message);
 
     void htmlStart();
@@ -69,8 +77,13 @@ public:
     void addStyleRule();
 
 private:
+    static const int kTextToken;
+
+    // The scanner's next token, and the text of the token last scanned.
+    int scanNext(HLXSTYPE* value);
+    const char* scannedText() const;
     int scanToken(HLXSTYPE* value);
-    void absorbFollowingText(TokenValue& text);
+    void absorbFollowingText(HLXSTYPE* value);
     void noteCharset();
     void store(const Attribute& attribute);
     void storeDeclaration(const Attribute& attribute);
@@ -80,7 +93,8 @@ private:
     void* mScanner = nullptr;
     StyleTokenFilter mStyleFilter;
     unsigned long long mTokensRead = 0;
-    int mLastKind = 0;
+    // The token last scanned is a tag end taken with its tag.
+    bool mTakenTagEnd = false;
 
     // The text and line that messages name when the current token was
     // joined from pieces: those of its first piece.

@@ -26,6 +26,9 @@ struct ScanContext {
     // While set, character data is appended to this value, which the
     // scanner then returns in place of a new one.
     TokenValue* mergeTarget = nullptr;
+    // Set when the ">" of the tag just returned was taken with it: the
+    // tag's TAG_END comes next without a scan.
+    bool tagEndTaken = false;
     bool atEndOfInput = false;
     // Set when the token just returned ended a linked sheet: it has no text.
     bool endedSheet = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -121,7 +121,7 @@ static_assert(kEntityCount == 100);
 
 constexpr bool nameBefore(const Entity& a, const Entity& b) { return a.name < b.name; }
 
-// The same entries sorted by name (byte order) for binary search.
+// The same entries sorted by name, where a name given twice would stand out.
 constexpr std::array<Entity, kEntityCount> kEntitiesByName = [] {
     std::array<Entity, kEntityCount> sorted{};
     std::copy(std::begin(kEntitiesByCode), std::end(kEntitiesByCode), sorted.begin());
@@ -133,17 +133,37 @@ static_assert(std::adjacent_find(kEntitiesByName.begin(), kEntitiesByName.end(),
                   == kEntitiesByName.end(),
               "entity names must be unique");
 
+// A hash table over the names, built at compile time: slot i holds one more
+// than the index of its entity in kEntitiesByCode, 0 when empty. Collisions
+// take the next free slot.
+constexpr std::size_t kEntitySlotCount = 256;
+static_assert(kEntitySlotCount > 2 * kEntityCount);
+
+constexpr std::size_t entitySlot(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    return (hash ^ (hash >> 15)) % kEntitySlotCount;
+}
+
+constexpr std::array<unsigned char, kEntitySlotCount> kEntitySlots = [] {
+    std::array<unsigned char, kEntitySlotCount> slots{};
+    for (std::size_t i = 0; i < kEntityCount; ++i) {
+        std::size_t slot = entitySlot(kEntitiesByCode[i].name);
+        while (slots[slot] != 0) slot = (slot + 1) % kEntitySlotCount;
+        slots[slot] = static_cast<unsigned char>(i + 1);
+    }
+    return slots;
+}();
+
 }  // namespace
 
 constexpr std::array<std::string_view, 256> LatexCharTable = buildLatexCharTable();
 
 unsigned char lookupEntity(std::string_view name) {
-    // Names are short: a hash table built once beats a search through the sorted list.
-    static const std::unordered_map<std::string_view, unsigned char> kByName = [] {
-        std::unordered_map<std::string_view, unsigned char> byName;
-        for (const auto& entity : kEntitiesByName) byName.emplace(entity.name, entity.code);
-        return byName;
-    }();
-    auto found = kByName.find(name);
-    return found == kByName.end() ? ' ' : found->second;
+    for (std::size_t slot = entitySlot(name);; slot = (slot + 1) % kEntitySlotCount) {
+        unsigned char index = kEntitySlots[slot];
+        if (index == 0) return ' ';
+        const Entity& entity = kEntitiesByCode[index - 1];
+        if (entity.name == name) return entity.code;
+    }
 }

@@ -27,11 +27,16 @@ class MarkupReader;
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 200
 
-// Text that follows accepted text may be taken as one token, which the
-// reader decides from the parser's state: not while it recovers from an
-// error, and not near the end of the stack.
+// Whether the parser shifts text in its current state: then it accepts the
+// text, and any text that follows it.
+#define hlxshiftsText(state)                                                      \
+    (yypact[state] + YYSYMBOL_TEXT >= 0 && yypact[state] + YYSYMBOL_TEXT <= YYLAST && \
+     yycheck[yypact[state] + YYSYMBOL_TEXT] == YYSYMBOL_TEXT && yytable[yypact[state] + YYSYMBOL_TEXT] > 0)
+// Text and the text that follows it may be taken as one token, which the
+// reader decides from the parser's state: only where text is shifted, not
+// while the parser recovers from an error, and not near the end of the stack.
 #define hlxlex(value, reader) \
-    (reader).nextToken((value), yyerrstatus == 0 && yyssp - yyss < YYMAXDEPTH - 10)
+    (reader).nextToken((value), [&] { return yyerrstatus == 0 && yyssp - yyss < YYMAXDEPTH - 10 && hlxshiftsText(yystate); })
 void hlxerror(MarkupReader& reader, const char* message) { reader.reportError(message); }
 }
 
@@ -155,15 +160,15 @@ element
     : open_tag content close_tag            { reader.endTag($1->name, own($3)->name); $$ = $1; }
     | open_tag close_tag                    { reader.endTag($1->name, own($2)->name); $$ = $1; }
     ;
+/* Each item is taken in one step: the grammar reduces once per item. */
 content
-    : content_item
-    | content content_item
-    | error
-    ;
-content_item
     : TEXT                                  { reader.text(own($1)->text); }
     | element                               { delete $1; }
     | single_element                        { delete $1; }
+    | content TEXT                          { reader.text(own($2)->text); }
+    | content element                       { delete $2; }
+    | content single_element                { delete $2; }
+    | error
     ;
 declaration_block
     : DECL_OPEN attributes DECL_CLOSE

@@ -16,17 +16,32 @@
 namespace {
 
 // Blanks, and the control character 19 that some pages carry inside tags.
-std::string trim(const char* text, int length) {
-    return trimCharacters(std::string_view(text, static_cast<size_t>(length)), " \t\r\n\x13\v\f");
+bool is_trimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x13' || c == '\v' || c == '\f';
 }
 
-TokenValue* named(std::string name) {
+std::string_view trimmed(const char* text, int length) {
+    const char* end = text + length;
+    while (text != end && is_trimmed(*text)) ++text;
+    while (end != text && is_trimmed(end[-1])) --end;
+    return std::string_view(text, static_cast<size_t>(end - text));
+}
+
+std::string trim(const char* text, int length) {
+    return std::string(trimmed(text, length));
+}
+
+// A value named by the text with A-Z turned into a-z. Names are short: they
+// stay within the string's own storage.
+TokenValue* lower_named(std::string_view text) {
     auto* value = new TokenValue;
-    value->name = std::move(name);
+    value->name.assign(text);
+    for (char& c : value->name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return value;
 }
 
-void note_space_skipping(ScanContext& scan, const std::string& name) {
+void note_space_skipping(ScanContext& scan, std::string_view name) {
     if (scan.conv.skipsSpaceAfter(name)) scan.skipSpace = true;
 }
 
@@ -56,34 +71,31 @@ void scan_fatal_error(const char* message) {
 
 TokenValue* br_tag(ScanContext& scan) {
     note_space_skipping(scan, "br");
-    return named("br");
+    return lower_named("br");
 }
 
-static TokenValue* lower_named(const char* text, int length) {
-    return named(lowerCase(std::string_view(text, static_cast<size_t>(length))));
-}
-
-static bool is_preformatted_tag(const std::string& name) {
-    return name == "pre" || name == "listing" || name == "xmp" || name == "plaintext";
+static bool is_preformatted_tag(std::string_view name) {
+    using namespace std::string_view_literals;
+    return name == "pre"sv || name == "listing"sv || name == "xmp"sv || name == "plaintext"sv;
 }
 
 // Preformatted text keeps the white space it starts with, even right after
 // tags that drop the white space following them.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
-    TokenValue* tag = lower_named(name, length);
+    TokenValue* tag = lower_named(std::string_view(name, static_cast<size_t>(length)));
     note_space_skipping(scan, tag->name);
     if (is_preformatted_tag(tag->name)) scan.skipSpace = false;
     return tag;
 }
 
-bool is_single_tag(const ScanContext& scan, const std::string& name) {
+bool is_single_tag(const ScanContext& scan, std::string_view name) {
     return scan.conv.isSingleTag(name);
 }
 
 // Text after preformatted text starts a line, so the white space that
 // follows its end tag is dropped.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
-    TokenValue* tag = lower_named(slashName, length);
+    TokenValue* tag = lower_named(std::string_view(slashName, static_cast<size_t>(length)));
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
     if (scan.conv.isPreformatted() && is_preformatted_tag(tag->name)) scan.skipSpace = true;
@@ -142,8 +154,7 @@ TokenValue* numeric_reference(ScanContext& scan, const char* digits) {
 }
 
 TokenValue* lower_name(const char* text, int length) {
-    std::string name = trim(text, length);
-    return named(lowerCase(name));
+    return lower_named(trimmed(text, length));
 }
 
 TokenValue* lower_name_before(const char* text, int length, char delimiter) {

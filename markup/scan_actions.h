@@ -18,7 +18,7 @@ void write_unmatched(ScanContext& scan, const char* text, int length);
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length);
-bool is_single_tag(const ScanContext& scan, const std::string& name);
+bool is_single_tag(const ScanContext& scan, std::string_view name);
 // "</name" given as "/name": a single tag keeps its slash, a paired element's end tag loses it.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
 
@@ -56,6 +56,7 @@ bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
 void take_following_words(void* yyscanner);
+void take_tag_end(void* yyscanner);
 
 bool open_linked_sheet(ScanContext& scan, void* yyscanner);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);

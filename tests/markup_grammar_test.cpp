@@ -120,6 +120,20 @@ TEST(GrammarTest, UnclosedElementAtTheEndIsASyntaxError) {
                      "**************************\nx\n**************************\n");
 }
 
+// A tag is named without its ">", whether or not it has attributes, and a
+// text by its first word.
+TEST(GrammarTest, SyntaxErrorsNameTheTokenAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<title>a <b>b</b></title>", "Error: syntax error[<b] line 1\nError: syntax error[</title>] line 1\n"},
+        {"<title>t</title>a<title>u</title><p>x", "Error: syntax error[<p] line 1\n"},
+        {"<title>t</title>a<title>u</title><p class=x>y", "Error: syntax error[<p] line 1\n"},
+        {"<title>t</title>a<title>u</title></p>x", "Error: syntax error[</p] line 1\n"},
+        {"<title>t</title>a<title>u</title>b c", "Error: syntax error[b] line 1\n"},
+        {"<title>a</title>x<title>b</title>\n<b>\n</b>", "Error: syntax error[<b] line 2\n"},
+    };
+    for (const auto& [html, err] : cases) EXPECT_EQ(parse(html).err.substr(0, err.size()), err) << html;
+}
+
 TEST(GrammarTest, EmptyInputIsASyntaxError) {
     EXPECT_EQ(parse("").err, "Error: syntax error[] line 1\n");
 }
