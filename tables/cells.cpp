@@ -224,8 +224,9 @@ void openCell(CConv& conv, TableTag tag) {
     tables.tags.push_back(tag);
     // A cell's own alignment, or left, is the alignment of its paragraphs.
     static const std::string kAlign = "align";
+    static const Attribute kLeft(kAlign, STRING_TYPE, "left");
     if (conv.frames().back().attributes.count(kAlign)) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
-    else conv.elementStack().set(propertyKey(Property::ParAlign), Attribute(kAlign, STRING_TYPE, "left"));
+    else conv.elementStack().set(propertyKey(Property::ParAlign), kLeft);
     beginCellBox(conv, tables.top(), tag);
     if (header) conv.write("\\bfseries \\center ");
 }

@@ -17,16 +17,19 @@
 // A short text held by value: a letter code or a number.
 class ShortText {
 public:
-    static constexpr size_t kCapacity = 30;
+    static constexpr size_t kCapacity = 15;
 
     constexpr ShortText() = default;
     // The text, cut at kCapacity bytes.
-    explicit ShortText(std::string_view text) : mLength(static_cast<uint8_t>(std::min(text.size(), kCapacity))) {
-        std::memcpy(mText, text.data(), mLength);
+    constexpr explicit ShortText(std::string_view text) : mLength(static_cast<uint8_t>(std::min(text.size(), kCapacity))) {
+        for (size_t i = 0; i < mLength; ++i) mText[i] = text[i];
     }
-    bool empty() const { return mLength == 0; }
-    std::string_view view() const { return {mText, mLength}; }
-    operator std::string_view() const { return view(); }
+    constexpr bool empty() const { return mLength == 0; }
+    constexpr size_t size() const { return mLength; }
+    constexpr std::string_view view() const { return {mText, mLength}; }
+    constexpr operator std::string_view() const { return view(); }
+    // All kCapacity bytes: the text and the zeros after it.
+    const char* storage() const { return mText; }
 
 private:
     char mText[kCapacity] = {};
@@ -45,6 +48,13 @@ public:
     }
     TexBuilder& operator<<(std::string_view text) { return append(text.data(), text.size()); }
     TexBuilder& operator<<(char c) { return append(&c, 1); }
+    // A short text is copied whole, a length known when compiled, and the
+    // bytes past its end are dropped again.
+    TexBuilder& operator<<(const ShortText& text) {
+        std::memcpy(extend(ShortText::kCapacity), text.storage(), ShortText::kCapacity);
+        mLength -= ShortText::kCapacity - text.size();
+        return *this;
+    }
     // Integers in decimal.
     template <std::integral T>
         requires(!std::same_as<T, char> && !std::same_as<T, bool>)
