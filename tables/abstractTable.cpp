@@ -9,26 +9,32 @@ namespace {
 
 const char* const kNotFound = "cell not found";
 
+// Cells a band's merges may scan in their lookups, for n cells.
+uint64_t workLimit(uint64_t n) {
+    return 400 * n + 10000;
+}
+
+// Rows of more cells, or with wider cells, exceed the bound anyway.
+constexpr uint64_t kLongRow = 1000;
+
 bool contains(const GridCell& g, uint64_t r, uint64_t c) {
     return r >= g.row && r - g.row < g.rowspan && c >= g.col && c - g.col < g.colspan;
 }
 
-void appendBox(std::string& out, int32_t cell) {
-    out += "\\box";
-    out += letter_code(static_cast<uint64_t>(cell));
+void appendBox(TexBuilder& out, int32_t cell) {
+    out << "\\box" << letterCodeText(static_cast<uint64_t>(cell));
 }
 
 // "\rowheighta + \rowheightb + 2\fboxsep + 2\fboxrule" for a cell from row a
 // over two rows; empty for a cell without rows.
-void appendHeight(std::string& out, const GridCell& g) {
+void appendHeight(TexBuilder& out, const GridCell& g) {
     for (uint64_t i = 0; i < g.rowspan; ++i) {
-        if (i > 0) out += " + ";
-        out += "\\rowheight";
-        out += letter_code(g.row + i);
+        if (i > 0) out << " + ";
+        out << "\\rowheight" << letterCodeText(g.row + i);
     }
     if (g.rowspan > 1) {
-        std::string k = std::to_string(2 * g.rowspan - 2);
-        out += " + " + k + "\\fboxsep + " + k + "\\fboxrule";
+        const uint64_t k = 2 * g.rowspan - 2;
+        out << " + " << k << "\\fboxsep + " << k << "\\fboxrule";
     }
 }
 
@@ -112,7 +118,7 @@ uint64_t abstractTable::columnCount() const {
 
 // ***  Merges  ***
 
-void abstractTable::columnRunMerge(std::string& out, uint64_t s, uint64_t c, uint64_t n) {
+void abstractTable::columnRunMerge(TexBuilder& out, uint64_t s, uint64_t c, uint64_t n) {
     Nesting nesting(mDepth, mDepthLimit);
     const uint64_t e = s + n;
     uint64_t width = 0, height = 0;
@@ -135,23 +141,23 @@ void abstractTable::columnRunMerge(std::string& out, uint64_t s, uint64_t c, uin
         }
     }
     GridCell top = covering(s, c);
-    out += "\\sbox{";
+    out << "\\sbox{";
     appendBox(out, top.cell);
-    out += "}{\\vbox{";
+    out << "}{\\vbox{";
     for (uint64_t i = s; i < e; ++i) {
         if (const GridCell* g = findExact(i, c)) {
-            if (i != s) out += "\\nointerlineskip";
-            out += "\\hbox{\\usebox";
+            if (i != s) out << "\\nointerlineskip";
+            out << "\\hbox{\\usebox";
             appendBox(out, g->cell);
-            out += '}';
+            out << '}';
         }
         removeCovering(i, c);
     }
-    out += "}}\n";
+    out << "}}\n";
     add(s, c, height, top.colspan, top.cell);
 }
 
-void abstractTable::rowRunMerge(std::string& out, uint64_t r, uint64_t c, uint64_t n) {
+void abstractTable::rowRunMerge(TexBuilder& out, uint64_t r, uint64_t c, uint64_t n) {
     Nesting nesting(mDepth, mDepthLimit);
     const uint64_t e = c + n;
     uint64_t width = 0, height = 0;
@@ -174,34 +180,28 @@ void abstractTable::rowRunMerge(std::string& out, uint64_t r, uint64_t c, uint64
         }
     }
     GridCell left = covering(r, c);
-    out += "\\sbox{";
+    out << "\\sbox{";
     appendBox(out, left.cell);
-    out += "}{";
+    out << "}{";
     for (uint64_t j = c; j < e; ++j) {
         if (const GridCell* g = findExact(r, j)) {
-            out += "\\usebox";
+            out << "\\usebox";
             appendBox(out, g->cell);
         }
         removeCovering(r, j);
     }
-    out += "}\n";
+    out << "}\n";
     add(r, c, left.rowspan, width, left.cell);
 }
 
 // ***  The band  ***
 
-void abstractTable::writeFramingLines(std::string& out) const {
+void abstractTable::writeFramingLines(TexBuilder& out) const {
     for (const GridCell& g : mCells) {
-        const std::string x = letter_code(static_cast<uint64_t>(g.cell));
-        out += "\\hlxcolrebox{\\box";
-        out += x;
-        out += "}{";
+        const ShortText x = letterCodeText(static_cast<uint64_t>(g.cell));
+        out << "\\hlxcolrebox{\\box" << x << "}{";
         appendHeight(out, g);
-        out += "}{black}{\\ccbox";
-        out += x;
-        out += "}{\\calign";
-        out += x;
-        out += "}\n";
+        out << "}{black}{\\ccbox" << x << "}{\\calign" << x << "}\n";
     }
 }
 
@@ -218,7 +218,34 @@ bool abstractTable::isPartition() const {
     return area == rows * columns;
 }
 
-void abstractTable::gather(std::string& out) {
+// Whether the band is one row of cells from left to right without gaps,
+// few enough that the merges would gather it within their bound: for n
+// cells over w columns they scan at most n(n + 1) + 1 + 2w(n + 1) cells.
+bool abstractTable::isShortSingleRow() const {
+    const uint64_t n = mCells.size();
+    if (n > kLongRow) return false;
+    uint64_t width = 0;
+    for (const GridCell& g : mCells) {
+        if (g.row != 0 || g.rowspan != 1 || g.col != width || g.colspan == 0 || g.colspan > kLongRow) return false;
+        width += g.colspan;
+    }
+    return n * (n + 1) + 1 + 2 * width * (n + 1) <= workLimit(n);
+}
+
+// What the merges make of one row: its boxes side by side in the first.
+void abstractTable::gatherRow(TexBuilder& out) {
+    out << "\\sbox{";
+    appendBox(out, mCells.front().cell);
+    out << "}{";
+    for (const GridCell& g : mCells) {
+        out << "\\usebox";
+        appendBox(out, g.cell);
+    }
+    out << "}\n";
+    mCells.clear();
+}
+
+void abstractTable::gather(TexBuilder& out) {
     const uint64_t columns = columnCount();
     while (!mCells.empty()) {
         rowRunMerge(out, 0, 0, columns);
@@ -236,54 +263,50 @@ void abstractTable::gather(std::string& out) {
 }
 
 // Every box at the offsets of its column and row, into \boxa.
-void abstractTable::writePlacement(std::string& out) const {
+void abstractTable::writePlacement(TexBuilder& out) const {
     uint64_t lastColumn = 0, lastRow = 0;
     for (const GridCell& g : mCells) {
         lastColumn = std::max(lastColumn, g.col);
         lastRow = std::max(lastRow, g.row);
     }
     for (uint64_t j = 1; j <= lastColumn; ++j)
-        out += "\\hlxsetcolleft{" + std::to_string(j) + "}{\\hlxctrtoken{tccol}{" + std::to_string(j) + "}}\n";
+        out << "\\hlxsetcolleft{" << j << "}{\\hlxctrtoken{tccol}{" << j << "}}\n";
     for (uint64_t i = 1; i <= lastRow; ++i)
-        out += "\\hlxsetrowtop{" + std::to_string(i) + "}{\\rowheight" + letter_code(i - 1) + "}\n";
-    out += "\\hlxplaceband{\\boxa}{\n";
+        out << "\\hlxsetrowtop{" << i << "}{\\rowheight" << letterCodeText(i - 1) << "}\n";
+    out << "\\hlxplaceband{\\boxa}{\n";
     for (const GridCell& g : mCells) {
-        out += "\\hlxplacecell{";
+        out << "\\hlxplacecell{";
         appendBox(out, g.cell);
-        out += "}{" + std::to_string(g.col) + "}{" + std::to_string(g.row) + "}\n";
+        out << "}{" << g.col << "}{" << g.row << "}\n";
     }
-    out += "}\n";
+    out << "}\n";
 }
 
-void abstractTable::emitBand(std::ostream& out) {
-    std::string& text = mText;
-    text.clear();
-    writeFramingLines(text);
-    if (!mCells.empty()) {
-        const std::vector<GridCell> band = mCells;
-        const uint64_t n = band.size();
-        std::string merges;
+void abstractTable::emitBand(TexBuilder& out) {
+    writeFramingLines(out);
+    if (!mCells.empty() && isShortSingleRow()) {
+        gatherRow(out);
+    } else if (!mCells.empty()) {
+        const uint64_t n = mCells.size();
+        const size_t before = out.size();
         bool gathered = false;
         if (isPartition()) {
+            mSaved = mCells;
             mWork = 0;
-            mWorkLimit = 400 * n + 10000;
+            mWorkLimit = workLimit(n);
             mDepth = 0;
             mDepthLimit = 2 * n + 16;
             try {
-                gather(merges);
+                gather(out);
                 gathered = true;
             } catch (const std::runtime_error&) {
+                out.truncate(before);
+                mCells = mSaved;
             }
             mWorkLimit = mDepthLimit = UINT64_MAX;
         }
-        if (gathered) {
-            text += merges;
-        } else {
-            mCells = band;
-            writePlacement(text);
-        }
+        if (!gathered) writePlacement(out);
     }
-    text += "{\\usebox\\boxa}\\par\\nointerlineskip\n";
-    out.rdbuf()->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out << "{\\usebox\\boxa}\\par\\nointerlineskip\n";
     mCells.clear();
 }

@@ -15,9 +15,9 @@
 // the offsets of its columns and rows instead; a position no cell covers then
 // stays empty. Positions are band-relative, counted from 0.
 
+#include "tables/tex_text.h"
+
 #include <cstdint>
-#include <ostream>
-#include <string>
 #include <vector>
 
 struct GridCell {
@@ -51,26 +51,28 @@ public:
 
     // Stacks the cells of column c over the n rows from s into the box of the
     // top cell; appends the merge line to out.
-    void columnRunMerge(std::string& out, uint64_t s, uint64_t c, uint64_t n);
+    void columnRunMerge(TexBuilder& out, uint64_t s, uint64_t c, uint64_t n);
     // Sets the cells of row r over the n columns from c side by side into the
     // box of the leftmost cell; appends the merge line to out.
-    void rowRunMerge(std::string& out, uint64_t r, uint64_t c, uint64_t n);
+    void rowRunMerge(TexBuilder& out, uint64_t r, uint64_t c, uint64_t n);
 
-    // Writes the band: one framing line per cell, the lines that gather the
+    // Appends the band: one framing line per cell, the lines that gather the
     // boxes into \boxa, and the line that places it. Leaves the grid empty.
-    void emitBand(std::ostream& out);
+    void emitBand(TexBuilder& out);
 
 private:
     const GridCell* findCovering(uint64_t r, uint64_t c) const;
     const GridCell* findExact(uint64_t r, uint64_t c) const;
     void countWork(size_t scanned) const;
     bool isPartition() const;
-    void gather(std::string& out);
-    void writeFramingLines(std::string& out) const;
-    void writePlacement(std::string& out) const;
+    bool isShortSingleRow() const;
+    void gatherRow(TexBuilder& out);
+    void gather(TexBuilder& out);
+    void writeFramingLines(TexBuilder& out) const;
+    void writePlacement(TexBuilder& out) const;
 
     std::vector<GridCell> mCells;
-    std::string mText;  // the band's lines, written at once
+    std::vector<GridCell> mSaved;  // the band's cells while the merges take them
     // Bounds on the merges of one band: cells scanned by lookups, and nesting.
     mutable uint64_t mWork = 0;
     uint64_t mWorkLimit = UINT64_MAX;

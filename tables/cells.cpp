@@ -14,18 +14,20 @@
 #include "tables/translation.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace tables {
 namespace {
 
-const char* tagName(TableTag tag) {
-    return tag == TableTag::HeaderCell ? "th" : "td";
+const std::string& tagName(TableTag tag) {
+    static const std::string kHeader = "th", kData = "td";
+    return tag == TableTag::HeaderCell ? kHeader : kData;
 }
 
+// The entry of the index, the list grown to hold it; mostly the list grows
+// by one.
 template <typename T>
 T& at(std::vector<T>& list, int index) {
-    if (static_cast<int>(list.size()) <= index) list.resize(static_cast<size_t>(index) + 1);
+    while (static_cast<int>(list.size()) <= index) list.emplace_back();
     return list[static_cast<size_t>(index)];
 }
 
@@ -36,12 +38,31 @@ int maxColumns(int minwidth) {
 }
 
 // The height and depth of the cell's box, added, into \tmplen.
-void writeMeasure(CConv& conv, const std::string& x) {
-    conv.write("\t\\settoheight{\\tmplen}{\\usebox\\box");
-    conv.write(x);
-    conv.write("}\n\t\\settodepth{\\tmplend}{\\usebox\\box");
-    conv.write(x);
-    conv.write("}\n\t\\addtolength{\\tmplen}{\\tmplend}\n");
+void appendMeasure(TexBuilder& out, std::string_view x) {
+    out << "\t\\settoheight{\\tmplen}{\\usebox\\box" << x << "}\n\t\\settodepth{\\tmplend}{\\usebox\\box" << x
+        << "}\n\t\\addtolength{\\tmplen}{\\tmplend}\n";
+}
+
+// The attributes a cell reads from its own frame.
+struct CellAttributes {
+    const Attribute* rowspan = nullptr;
+    const Attribute* colspan = nullptr;
+    const Attribute* height = nullptr;
+    const Attribute* width = nullptr;
+    const Attribute* valign = nullptr;
+};
+
+// A frame holds few attributes: one pass over them finds all.
+CellAttributes cellAttributes(const TagFrame& frame) {
+    CellAttributes own;
+    for (const auto& [key, value] : frame.attributes) {
+        if (key == "rowspan") own.rowspan = &value;
+        else if (key == "colspan") own.colspan = &value;
+        else if (key == "height") own.height = &value;
+        else if (key == "width") own.width = &value;
+        else if (key == "valign") own.valign = &value;
+    }
+    return own;
 }
 
 // The first column from cur_column on that no cell above still covers, and
@@ -89,52 +110,31 @@ const std::string& backgroundColor(CConv& conv) {
     return last.latexColor;
 }
 
-void writeBackground(CConv& conv, const std::string& x) {
-    const std::string& color = backgroundColor(conv);
-    const bool rgb = color.rfind("[rgb]{", 0) == 0;
-    if (rgb) {
-        conv.write("\\definecolor{cbox");
-        conv.write(x);
-        conv.write("}{rgb}");
-        conv.write(std::string_view(color).substr(5));
-        conv.write('\n');
-    }
-    conv.write("\\alloccom{ccbox");
-    conv.write(x);
-    if (rgb) {
-        conv.write("}{cbox");
-        conv.write(x);
-        conv.write("}\n");
+void appendBackground(TexBuilder& out, const std::string& color, std::string_view x) {
+    if (color.rfind("[rgb]{", 0) == 0) {
+        out << "\\definecolor{cbox" << x << "}{rgb}" << std::string_view(color).substr(5) << '\n'
+            << "\\alloccom{ccbox" << x << "}{cbox" << x << "}\n";
     } else {
-        conv.write('}');
-        conv.write(color.empty() ? "{0}" : std::string_view(color));
-        conv.write('\n');
+        out << "\\alloccom{ccbox" << x << '}' << (color.empty() ? std::string_view("{0}") : color) << '\n';
     }
 }
 
-void writeVerticalAlignment(CConv& conv, const std::string& x) {
-    const Attribute* valign = ownAttribute(conv, "valign");
+void appendVerticalAlignment(TexBuilder& out, const Attribute* valign, std::string_view x) {
     std::string word = valign ? lowerCase(trimBlanks(valign->text())) : "";
     const char* letter = word == "top" ? "t" : word == "bottom" ? "b" : "c";
-    conv.write("\\alloccom{calign");
-    conv.write(x);
-    conv.write("}{");
-    conv.write(letter);
-    conv.write("}\n");
+    out << "\\alloccom{calign" << x << "}{" << std::string_view(letter) << "}\n";
 }
 
 // The width of the columns c + 1 to c + colspan, with the frame space of the
 // boundaries between them.
-void writeWidth(CConv& conv, int c, int colspan) {
+void appendWidth(TexBuilder& out, int c, int colspan) {
     for (int k = c + 1; k <= c + colspan; ++k) {
-        if (k > c + 1) conv.write(" + ");
-        conv.write("\\hlxctrtoken{tccol}{");
-        conv.write(std::to_string(k));
-        conv.write('}');
+        if (k > c + 1) out << " + ";
+        out << "\\hlxctrtoken{tccol}{" << k << '}';
     }
     if (colspan > 1) {
-        std::string m = std::to_string(2 * colspan - 2);
-        conv.write(" + " + m + "\\fboxsep + " + m + "\\fboxrule");
+        const int m = 2 * colspan - 2;
+        out << " + " << m << "\\fboxsep + " << m << "\\fboxrule";
     }
 }
 
@@ -155,39 +155,54 @@ void noteRows(CConv& conv, TableState& t, TableTag tag, int rowspan, int height)
 }
 
 void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
-
     t.cell_noimage = true;
-    int rowspan = rowspanValue(ownAttribute(conv, "rowspan"));
-    int colspan = colspanValue(ownAttribute(conv, "colspan"));
-    int height = heightValue(ownAttribute(conv, "height"));
+    const CellAttributes own = cellAttributes(conv.frames().back());
+    int rowspan = rowspanValue(own.rowspan);
+    int colspan = colspanValue(own.colspan);
+    int height = heightValue(own.height);
     at(t.mCellRowspans, t.cell_ctr) = rowspan;
     noteRows(conv, t, tag, rowspan, height);
     const int minimum = t.minwidth;
     int c = placeCell(t, colspan, maxColumns(minimum));
     occupyColumns(t, c, colspan, rowspan);
-    requestCellWidth(t.wlist, c, colspan, ownAttribute(conv, "width"), minimum);
-
-    const std::string x = letter_code(static_cast<uint64_t>(t.cell_ctr));
-    const std::string row = letter_code(static_cast<uint64_t>(t.row_ctr - 1));
-    writeBackground(conv, x);
-    writeVerticalAlignment(conv, x);
-    if (rowspan == 1 && height > 0) {
-        conv.write("\t\\setlength{\\tmplen}{" + std::to_string(height) + "bp}\n");
-        conv.write("\t\\setlength{\\tmplen}{\\tmplen / 1}\n");
-        writeRaise(conv, row);
-    }
+    requestCellWidth(t.wlist, c, colspan, own.width, minimum);
     t.grid.add(static_cast<uint64_t>(t.row_ctr - 1), static_cast<uint64_t>(c), static_cast<uint64_t>(rowspan),
                static_cast<uint64_t>(colspan), t.cell_ctr);
-    conv.write("\\allocbox{box");
-    conv.write(x);
-    conv.write("}\\sbox{\\box");
-    conv.write(x);
-    conv.write("}{\\begin{minipage}[c]{");
-    writeWidth(conv, c, colspan);
-    conv.write("}\\setlength{\\hlxcolwidth}{");
-    writeWidth(conv, c, colspan);
-    conv.write('}');
+
+    const ShortText x = letterCodeText(static_cast<uint64_t>(t.cell_ctr));
+    TexBuilder out;
+    appendBackground(out, backgroundColor(conv), x);
+    appendVerticalAlignment(out, own.valign, x);
+    if (rowspan == 1 && height > 0) {
+        out << "\t\\setlength{\\tmplen}{" << height << "bp}\n\t\\setlength{\\tmplen}{\\tmplen / 1}\n";
+        appendRaise(out, letterCodeText(static_cast<uint64_t>(t.row_ctr - 1)));
+    }
+    out << "\\allocbox{box" << x << "}\\sbox{\\box" << x << "}{\\begin{minipage}[c]{";
+    const size_t width = out.size();
+    appendWidth(out, c, colspan);
+    const size_t widthEnd = out.size();
+    out << "}\\setlength{\\hlxcolwidth}{";
+    out.appendAgain(width, widthEnd);
+    out << '}';
+    conv.write(out.view());
     conv.emitAlignDefault("justify", true);
+}
+
+// Closes the cell still open before a new one, and opens the row a cell
+// right after the table tag needs, with the new cell's frame taken off
+// meanwhile, so that the closes find their own frames on top.
+void closeBeforeCell(CConv& conv) {
+    TableStateStack& tables = conv.tableStates();
+    if (tables.topTagIs(TableTag::Row)) return;
+    TagFrame frame = conv.elementStack().takeTop();
+    if (tables.topTagIs(TableTag::Table)) {
+        diagnostics::columnAfterTableTag();
+        conv.pushFrame("tr");
+        openRow(conv);
+    }
+    closeCell(conv, TableTag::DataCell);
+    closeCell(conv, TableTag::HeaderCell);
+    conv.elementStack().push(std::move(frame));
 }
 
 }  // namespace
@@ -205,20 +220,13 @@ void openCell(CConv& conv, TableTag tag) {
         }
         return;
     }
-    TagFrame frame = conv.elementStack().takeTop();
-    if (tables.topTagIs(TableTag::Table)) {
-        diagnostics::columnAfterTableTag();
-        conv.pushFrame("tr");
-        openRow(conv);
-    }
-    closeCell(conv, TableTag::DataCell);
-    closeCell(conv, TableTag::HeaderCell);
-    conv.elementStack().push(std::move(frame));
+    closeBeforeCell(conv);
     tables.tags.push_back(tag);
     // A cell's own alignment, or left, is the alignment of its paragraphs.
     static const std::string kAlign = "align";
+    static const Attribute kLeft(kAlign, STRING_TYPE, "left");
     if (conv.frames().back().attributes.count(kAlign)) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
-    else conv.elementStack().set(propertyKey(Property::ParAlign), Attribute(kAlign, STRING_TYPE, "left"));
+    else conv.elementStack().set(propertyKey(Property::ParAlign), kLeft);
     beginCellBox(conv, tables.top(), tag);
     if (header) conv.write("\\bfseries \\center ");
 }
@@ -227,25 +235,25 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
     conv.flushText();
     TableStateStack& tables = conv.tableStates();
     if (tables.empty() || !tables.topTagIs(tag)) return;
-    const std::string name = tagName(tag);
+    const std::string& name = tagName(tag);
     if (closing == Closing::ByMarkup) {
         conv.close_links(name, 1000);
         closeElementsAbove(conv, name);
     }
     TableState& t = tables.top();
-    conv.write(t.cell_noimage ? "\\ \\end{minipage}}\n" : "\\end{minipage}}\n");
     HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "_implied_td_close");
     const int span = t.mCellRowspans[static_cast<size_t>(t.cell_ctr)];
-    writeMeasure(conv, letter_code(static_cast<uint64_t>(t.cell_ctr)));
-    conv.write("\t\\setlength{\\tmplen}{\\tmplen / ");
-    conv.write(std::to_string(span));
-    conv.write("}\n");
+    TexBuilder out;
+    out << (t.cell_noimage ? "\\ \\end{minipage}}\n" : "\\end{minipage}}\n");
+    appendMeasure(out, letterCodeText(static_cast<uint64_t>(t.cell_ctr)));
+    out << "\t\\setlength{\\tmplen}{\\tmplen / " << span << "}\n";
     if (tag == TableTag::DataCell) {
-        if (span == 1) writeRaise(conv, letter_code(static_cast<uint64_t>(t.row_ctr - 1)));
+        if (span == 1) appendRaise(out, letterCodeText(static_cast<uint64_t>(t.row_ctr - 1)));
     } else {
         int last = std::min(t.row_ctr + span - 2, t.rowheight_ctr - 1);
-        for (int i = t.row_ctr - 1; i <= last; ++i) writeRaise(conv, letter_code(static_cast<uint64_t>(i)));
+        for (int i = t.row_ctr - 1; i <= last; ++i) appendRaise(out, letterCodeText(static_cast<uint64_t>(i)));
     }
+    conv.write(out.view());
     ++t.cell_ctr;
     tables.tags.pop_back();
     if (closing == Closing::ByMarkup) {

@@ -3,10 +3,12 @@
 #include "converter/numbers.h"
 #include "converter/strings.h"
 #include "tables/letter_code.h"
-#include "tables/safe_ostrstream.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -84,13 +86,42 @@ bool bandClosed(const std::vector<int>& column_rows, int column_ctr, int row_ctr
     return true;
 }
 
-std::string texReal(double value) {
-    if (std::fabs(value) < 1e-4) return "0";
-    return formatNumber(value);
+namespace {
+
+ShortText formatTexReal(double value) {
+    if (std::fabs(value) < 1e-4) return ShortText("0");
+    return ShortText(formatNumber(value));
 }
 
-void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
-                      bool inlineTables) {
+}  // namespace
+
+// Tables write the same few reals again and again (frame rules,
+// separations, equal shares of columns), and formatting one is slow: the
+// texts of recent values are kept, two for each hash of the value, the one
+// used last first.
+ShortText texRealText(double value) {
+    struct Entry {
+        uint64_t bits = 0;
+        ShortText text;
+        bool holds(uint64_t b) const { return bits == b && !text.empty(); }
+    };
+    static thread_local std::array<Entry, 128> recent;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const size_t set = 2 * static_cast<size_t>(((bits ^ (bits >> 32)) * 0x9E3779B97F4A7C15u) >> 58);
+    Entry& first = recent[set];
+    Entry& second = recent[set + 1];
+    if (first.holds(bits)) return first.text;
+    if (!second.holds(bits)) second = {bits, formatTexReal(value)};
+    std::swap(first, second);
+    return first.text;
+}
+
+std::string texReal(double value) {
+    return std::string(texRealText(value).view());
+}
+
+void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
+                       bool inlineTables) {
     double percentSum = 0, pixelSum = 0;
     int unspecified = 0;
     for (const SizeSpec& w : wlist) {
@@ -99,19 +130,24 @@ void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<Si
         else ++unspecified;
     }
     const double share = unspecified > 0 ? (100 - percentSum) / unspecified : 0;
-    const std::string pixelInches = texReal(std::min(pixelSum, kMaxPixels) / 72);
-    safe_ostrstream block;
-    if (!inlineTables) block << "\\newcommand{\\hlxtblsz" << letter_code(instance) << "}{";
+    const ShortText pixelInches = texRealText(std::min(pixelSum, kMaxPixels) / 72);
+    if (!inlineTables) out << "\\newcommand{\\hlxtblsz" << letterCodeText(instance) << "}{";
     int column = 1;
     for (const SizeSpec& w : wlist) {
-        block << "\\hlxmakecolsize{" << column++ << "}{";
+        out << "\\hlxmakecolsize{" << column++ << "}{";
         if (w.kind == 2)
-            block << texReal(w.value / 72) << "in ";
+            out << texRealText(w.value / 72) << "in ";
         else
-            block << texReal((w.kind == 1 ? w.value : share) / 100) << "\\hlxcolwidth - " << pixelInches << "in ";
-        block << "- 2\\fboxsep - 2\\fboxrule}\n";
+            out << texRealText((w.kind == 1 ? w.value : share) / 100) << "\\hlxcolwidth - " << pixelInches << "in ";
+        out << "- 2\\fboxsep - 2\\fboxrule}\n";
     }
-    if (!wlist.empty()) block << "\\hlxfitcolumns\n";
-    if (!inlineTables) block << "}\n";
-    out << block.str();
+    if (!wlist.empty()) out << "\\hlxfitcolumns\n";
+    if (!inlineTables) out << "}\n";
+}
+
+void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
+                      bool inlineTables) {
+    TexBuilder block;
+    appendColumnSizes(block, instance, wlist, inlineTables);
+    out.write(block.view().data(), static_cast<std::streamsize>(block.size()));
 }

@@ -9,6 +9,7 @@
 
 #include "styles/Attribute.h"
 #include "tables/TableState.h"
+#include "tables/tex_text.h"
 
 #include <cstdint>
 #include <ostream>
@@ -55,8 +56,11 @@ bool bandClosed(const std::vector<int>& column_rows, int column_ctr, int row_ctr
 // A real as TeX reads it in a length: the default stream format, without
 // exponents (tiny values are 0).
 std::string texReal(double value);
+ShortText texRealText(double value);
 
 // The column widths of a table: the definition of its size macro, or with
 // inline tables only the column lines.
+void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
+                       bool inlineTables);
 void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
                       bool inlineTables);

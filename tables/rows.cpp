@@ -15,58 +15,56 @@
 
 namespace tables {
 
-void writeRaise(CConv& conv, const std::string& row) {
-    conv.write("\t\\ifthenelse{\\tmplen > \\rowheight");
-    conv.write(row);
-    conv.write("}{\\setlength{\\rowheight");
-    conv.write(row);
-    conv.write("}{\\tmplen}}{}\n");
+void appendRaise(TexBuilder& out, std::string_view row) {
+    out << "\t\\ifthenelse{\\tmplen > \\rowheight" << row << "}{\\setlength{\\rowheight" << row << "}{\\tmplen}}{}\n";
 }
 
 namespace {
 
 // The part of a spanning cell's height that its fixed-height rows do not
 // absorb is spread evenly over its other rows.
-void settleSpanHeight(CConv& conv, const TableState& t, const SpanHeight& span) {
-    const std::string x = letter_code(static_cast<uint64_t>(span.cell));
-    conv.write("\t\\settoheight{\\tmplen}{\\usebox\\box" + x + "}\n");
-    conv.write("\t\\settodepth{\\tmplend}{\\usebox\\box" + x + "}\n");
-    conv.write("\t\\addtolength{\\tmplen}{\\tmplend}\n");
-    conv.write("\t\\setlength{\\tmplend}{" + texReal(span.min_height) + "bp}\n");
-    conv.write("\t\\ifthenelse{\\tmplen < \\tmplend}{\\setlength{\\tmplen}{\\tmplend}}{}\n");
+void settleSpanHeight(TexBuilder& out, const TableState& t, const SpanHeight& span) {
+    const ShortText x = letterCodeText(static_cast<uint64_t>(span.cell));
+    out << "\t\\settoheight{\\tmplen}{\\usebox\\box" << x << "}\n"
+        << "\t\\settodepth{\\tmplend}{\\usebox\\box" << x << "}\n"
+        << "\t\\addtolength{\\tmplen}{\\tmplend}\n"
+        << "\t\\setlength{\\tmplend}{" << texRealText(span.min_height) << "bp}\n"
+        << "\t\\ifthenelse{\\tmplen < \\tmplend}{\\setlength{\\tmplen}{\\tmplend}}{}\n";
     std::vector<int> spread;
     for (int i = span.first_row; i <= span.last_row; ++i) {
         if (t.hlist[static_cast<size_t>(i)].kind == 1)
-            conv.write("\\setlength{\\tmplen}{\\tmplen - \\rowheight" + letter_code(static_cast<uint64_t>(i)) + "}\n");
+            out << "\\setlength{\\tmplen}{\\tmplen - \\rowheight" << letterCodeText(static_cast<uint64_t>(i)) << "}\n";
         else
             spread.push_back(i);
     }
     if (spread.empty()) return;
-    conv.write("\\setlength{\\tmplen}{\\tmplen / " + std::to_string(spread.size()) + "}\n");
-    for (int i : spread) writeRaise(conv, letter_code(static_cast<uint64_t>(i)));
+    out << "\\setlength{\\tmplen}{\\tmplen / " << spread.size() << "}\n";
+    for (int i : spread) appendRaise(out, letterCodeText(static_cast<uint64_t>(i)));
 }
 
-void settleRowHeights(CConv& conv, TableState& t) {
+void settleRowHeights(TexBuilder& out, TableState& t) {
     const int rows = static_cast<int>(t.hlist.size());
     for (SpanHeight span : t.span_heights) {
         span.last_row = std::min(span.last_row, t.row_ctr - 1);
         if (span.first_row >= 0 && span.first_row <= span.last_row && span.last_row < rows)
-            settleSpanHeight(conv, t, span);
+            settleSpanHeight(out, t, span);
     }
     for (int i = 0; i < rows; ++i) {
         const SizeSpec& fixed = t.hlist[static_cast<size_t>(i)];
         if (fixed.kind != 1) continue;
-        conv.write("\\setlength{\\tmplen}{" + texReal(fixed.value) + "bp}\n");
-        writeRaise(conv, letter_code(static_cast<uint64_t>(i)));
+        out << "\\setlength{\\tmplen}{" << texRealText(fixed.value) << "bp}\n";
+        appendRaise(out, letterCodeText(static_cast<uint64_t>(i)));
     }
 }
 
 // Writes the band and starts a new one; the names of its lengths and boxes
 // are used again by the next band. A band without cells places nothing.
 void flushBand(CConv& conv, TableState& t) {
-    conv.write("%\n%reduce and spew\n%\n");
-    settleRowHeights(conv, t);
-    if (!t.grid.empty()) t.grid.emitBand(conv.writer().stream());
+    TexBuilder out;
+    out << "%\n%reduce and spew\n%\n";
+    settleRowHeights(out, t);
+    if (!t.grid.empty()) t.grid.emitBand(out);
+    conv.write(out.view());
     t.cell_ctr = t.row_ctr = t.rowheight_ctr = 0;
     t.column_rows.clear();
     t.mCellRowspans.clear();
@@ -74,13 +72,28 @@ void flushBand(CConv& conv, TableState& t) {
     t.span_heights.clear();
 }
 
+// Closes the cell and row still open before a new row, with the new row's
+// frame taken off meanwhile, so that the closes find their own frames on top.
+void closeRowBefore(CConv& conv) {
+    const TableStateStack& tables = conv.tableStates();
+    const bool open = tables.topTagIs(TableTag::Row) || tables.topTagIs(TableTag::DataCell) ||
+                      tables.topTagIs(TableTag::HeaderCell);
+    if (!open && conv.frames().back().tag == "tr") return;
+    TagFrame frame = conv.elementStack().takeTop();
+    closeCellAndRow(conv);
+    frame.tag = "tr";
+    conv.elementStack().push(std::move(frame));
+}
+
 }  // namespace
 
 void allocateRows(CConv& conv, int first, int end) {
+    TexBuilder out;
     for (int x = first; x < end; ++x) {
-        const std::string row = letter_code(static_cast<uint64_t>(x));
-        conv.write("\\alloclen{rowheight" + row + "}\n\\setlength{\\rowheight" + row + "}{0pt}\n");
+        const ShortText row = letterCodeText(static_cast<uint64_t>(x));
+        out << "\\alloclen{rowheight" << row << "}\n\\setlength{\\rowheight" << row << "}{0pt}\n";
     }
+    conv.write(out.view());
 }
 
 void openRow(CConv& conv) {
@@ -91,10 +104,7 @@ void openRow(CConv& conv) {
         conv.write("\\par\n");
         return;
     }
-    TagFrame frame = conv.elementStack().takeTop();
-    closeCellAndRow(conv);
-    frame.tag = "tr";
-    conv.elementStack().push(std::move(frame));
+    closeRowBefore(conv);
     TableStateStack& tables = conv.tableStates();
     if (tables.empty()) return;
     tables.tags.push_back(TableTag::Row);

@@ -33,8 +33,10 @@ void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {
     double padding = spacingValue(conv.nearestProperty("cellpadding"));
     double border = borderValue(conv.nearestProperty("border"));
     if (minwidth) *minwidth = (spacing + padding + border) * 2;
-    conv.write("\\setlength{\\fboxrule}{" + texReal(border) + "bp}\\setlength{\\fboxsep}{" +
-               texReal(spacing + padding) + "bp}");
+    TexBuilder out;
+    out << "\\setlength{\\fboxrule}{" << texRealText(border) << "bp}\\setlength{\\fboxsep}{"
+        << texRealText(spacing + padding) << "bp}";
+    conv.write(out.view());
 }
 
 // Tables outside lists and quotations, and tables in table cells, are
@@ -57,8 +59,10 @@ std::string floatSide(const CConv& conv) {
 
 void beginFloat(CConv& conv, const std::string& side, const std::string& width, const TableWidth& size) {
     conv.write("\\endtrivlist\n~\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
-    conv.write("~ \\begin{wrapfigure}{" + std::string(side == "right" ? "r" : "l") + "}{\\" + width +
-               " * \\real{" + texReal(size.floatPercent / 100) + "} + " + texReal(size.inches) + "in}\n");
+    TexBuilder out;
+    out << "~ \\begin{wrapfigure}{" << (side == "right" ? 'r' : 'l') << "}{\\" << width << " * \\real{"
+        << texRealText(size.floatPercent / 100) << "} + " << texRealText(size.inches) << "in}\n";
+    conv.write(out.view());
 }
 
 void resetTableFont(CConv& conv) {
@@ -74,8 +78,10 @@ void writeTableEnd(CConv& conv, TableState& t) {
     if (conv.settings().inlineTables) conv.write('{');
     HLX_CHECK(t.column_ctr == (int)t.wlist.size(), "end_table");
     if (conv.settings().inlineTables) {
-        writeColumnSizes(conv.writer().stream(), t.instance, t.wlist, true);
-        conv.write("\\hlxtable}}\n");
+        TexBuilder out;
+        appendColumnSizes(out, t.instance, t.wlist, true);
+        out << "\\hlxtable}}\n";
+        conv.write(out.view());
     } else {
         writeColumnSizes(conv.tableDimFile(), t.instance, t.wlist, false);
     }
@@ -170,13 +176,15 @@ void openTable(CConv& conv) {
         size.percent = size.floatPercent;
         tables.top().floating = true;
     }
-    conv.write("{\n\\setlength{\\hlxcolwidth}{\\" + width + " * \\real{" + texReal(size.percent / 100) + "} + " +
-               texReal(size.inches) + "in}\n");
+    TexBuilder out;
+    out << "{\n\\setlength{\\hlxcolwidth}{\\" << width << " * \\real{" << texRealText(size.percent / 100) << "} + "
+        << texRealText(size.inches) << "in}\n";
     if (conv.settings().inlineTables)
-        conv.write("\\renewcommand{\\hlxtable}{\n");
+        out << "\\renewcommand{\\hlxtable}{\n";
     else
-        conv.write("\\hlxtblsz" + letter_code(conv.tableStates().instanceCount) + "\n");
-    conv.write("\\alloclen{tmplen}\n\\alloclen{tmplend}\n");
+        out << "\\hlxtblsz" << letterCodeText(conv.tableStates().instanceCount) << '\n';
+    out << "\\alloclen{tmplen}\n\\alloclen{tmplend}\n";
+    conv.write(out.view());
     ++conv.tableStates().instanceCount;
 }
 

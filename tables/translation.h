@@ -14,6 +14,7 @@
 
 #include "styles/Attribute.h"
 #include "tables/TableState.h"
+#include "tables/tex_text.h"
 
 #include <initializer_list>
 #include <string>
@@ -43,7 +44,7 @@ void closeElementsAbove(CConv& conv, const std::string& tag);
 // The attribute of the top frame (the element's own), or null.
 const Attribute* ownAttribute(const CConv& conv, const std::string& name);
 // The indented line that raises the row's height to \tmplen.
-void writeRaise(CConv& conv, const std::string& row);
+void appendRaise(TexBuilder& out, std::string_view row);
 
 // Cells (cells.cpp).
 void openCell(CConv& conv, TableTag tag);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,10 +16,10 @@ namespace {
 std::string emit(const std::vector<GridCell>& cells) {
     abstractTable grid;
     for (const GridCell& g : cells) grid.add(g.row, g.col, g.rowspan, g.colspan, g.cell);
-    std::ostringstream out;
+    TexBuilder out;
     grid.emitBand(out);
     EXPECT_TRUE(grid.empty());
-    return out.str();
+    return std::string(out.view());
 }
 
 }  // namespace
@@ -62,9 +61,9 @@ TEST(GridTest, RowRunMergeAppendsTheMergedCell) {
     abstractTable grid;
     grid.add(0, 0, 1, 1, 0);
     grid.add(0, 1, 1, 2, 1);
-    std::string out;
+    TexBuilder out;
     grid.rowRunMerge(out, 0, 0, 2);
-    EXPECT_EQ(out, "\\sbox{\\boxa}{\\usebox\\boxa\\usebox\\boxb}\n");
+    EXPECT_EQ(out.view(), "\\sbox{\\boxa}{\\usebox\\boxa\\usebox\\boxb}\n");
     ASSERT_EQ(grid.cells().size(), 1u);
     EXPECT_EQ(grid.cells()[0].colspan, 3u);
 }
@@ -146,6 +145,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "}\n"
                  "{\\usebox\\boxa}\\par\\nointerlineskip\n"}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
+// A band of one row is gathered as the row run merge over its columns
+// gathers it, whatever the spans of its cells.
+TEST(GridTest, SingleRowBandsAreGatheredAsByTheRowRunMerge) {
+    for (uint64_t cells : {1, 2, 3, 40, 120}) {
+        abstractTable band, merged;
+        uint64_t col = 0;
+        for (uint64_t i = 0; i < cells; ++i) {
+            const uint64_t colspan = 1 + i % 3;
+            band.add(0, col, 1, colspan, static_cast<int32_t>(i));
+            merged.add(0, col, 1, colspan, static_cast<int32_t>(i));
+            col += colspan;
+        }
+        TexBuilder expected, lines;
+        merged.rowRunMerge(expected, 0, 0, merged.columnCount());
+        band.emitBand(lines);
+        EXPECT_NE(lines.view().find(expected.view()), std::string_view::npos) << cells;
+        EXPECT_EQ(lines.view().find("\\hlxplace"), std::string_view::npos) << cells;
+    }
+}
 
 // Many cells in one band: placed without quadratic merging, in time.
 TEST(GridTest, LargeBandIsPlacedDirectly) {
