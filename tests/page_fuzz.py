@@ -36,7 +36,6 @@ PENDING = {
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
     "link-across-blocks": "links left open across dt, dd, lists and blockquote",
-    "link-in-underline": "links and anchors inside u, s, strike, del and ins",
     "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
     "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
     "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
@@ -69,7 +68,6 @@ class Page:
     def __init__(self, rng, enabled):
         self.rng = rng
         self.enabled = enabled
-        self.underlined = 0  # how many u, s, strike, del and ins enclose what is generated
         self.grouped = 0  # how many of those, nobr, sub and sup enclose it
 
     def on(self, construct):
@@ -170,19 +168,14 @@ class Page:
         name = self.pick(INLINE_GROUPS + ["sub", "sup"])
         across = name in INLINE_GROUPS and self.on("phrase-across-blocks") and self.chance(0.3)
         heading = self.on("heading-in-phrase") and self.chance(0.3)
-        underline = name not in ("nobr", "sub", "sup")
-        self.underlined += underline
         self.grouped += 1
         inner = self.flow(depth + 1) if across else self.inline_content(depth + 1, True)
         if heading:
             inner += self.heading(depth + 1)
-        self.underlined -= underline
         self.grouped -= 1
         return "<%s>%s</%s>" % (name, inner, name)
 
     def link(self, depth):
-        if self.underlined and not self.on("link-in-underline"):
-            return self.text(3)
         attrs = self.attr("href", LINKS, 0.85) + self.attr("name", ["top", "part", "a b", "x{y}"], 0.2)
         if self.on("link-across-blocks") and self.chance(0.3):
             return "<a%s>%s%s" % (attrs, self.text(4), self.pick([self.lists(depth + 1), self.blockquote(depth + 1)]))
