@@ -122,6 +122,13 @@ void beginEnvironment(CConv& conv, const char* name) {
     conv.write("}\n");
 }
 
+// wrapfig cannot carry a figure out of the environment it was placed in:
+// text that is still to wrap beside a floating table or image goes below
+// it before the environment ends.
+void endFloatInEnvironment(CConv& conv) {
+    if (conv.tableStates().takeAwaitingFloat()) conv.write("\\fillwrapfig ");
+}
+
 // An empty list receives one item, so that its environment is not empty;
 // text still pending then follows that item.
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
@@ -132,6 +139,7 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     if (conv.flushText()) conv.write('\n');
     conv.inlineGroups().suspend(conv);
     closeLinksInEnvironment(conv, 1000);
+    endFloatInEnvironment(conv);
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
@@ -164,6 +172,7 @@ std::string openDefinition(const CConv& conv) {
 void endDefinitionItem(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
     if (state == "dd") closeLinksInEnvironment(conv, 1000, true);
+    if (state == "dd") endFloatInEnvironment(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
     if (state == "dd") closeEndedLinks(conv, true);
@@ -173,6 +182,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
+    endFloatInEnvironment(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     closeLinksInEnvironment(conv, 1000);
     if (state == "dl") writeItem(conv);

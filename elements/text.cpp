@@ -119,8 +119,11 @@ Handler closeSingle(const char* tag) {
 
 // ***  Quotations and columns  ***
 
+// A quotation is a list of its own: in a list that awaits its first item it
+// needs that item first, or an empty quotation leaves the list without one.
 void openBlockquote(CConv& c) {
     c.inlineGroups().suspend(c, true);
+    c.lists().startStrayItem(c.writer());
     c.write("\\begin{tightquote}\n");
 }
 
@@ -129,7 +132,11 @@ void openBlockquote(CConv& c) {
 void closeBlockquote(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
-    if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
+    if (c.removeFrame("blockquote", "")) {
+        // wrapfig cannot carry a figure out of the quotation.
+        if (c.tableStates().takeAwaitingFloat()) c.write("\\fillwrapfig ");
+        c.write("\\end{tightquote}\n");
+    }
     closeEndedLinks(c);
     c.applyFormatting();
 }
