@@ -113,20 +113,21 @@ void writeItem(CConv& conv, const char* markup = "\\item ") {
     conv.writer().guardOptionalArgument();
 }
 
+// wrapfig neither sets a list beside a figure nor carries a figure out of
+// the environment it was placed in: text that is still to wrap beside a
+// floating table or image goes below it before a list begins or ends.
+void endFloatInEnvironment(CConv& conv) {
+    if (conv.tableStates().takeAwaitingFloat()) conv.write("\\fillwrapfig ");
+}
+
 // Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
     conv.inlineGroups().suspend(conv, true);
+    endFloatInEnvironment(conv);
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
     conv.write("}\n");
-}
-
-// wrapfig cannot carry a figure out of the environment it was placed in:
-// text that is still to wrap beside a floating table or image goes below
-// it before the environment ends.
-void endFloatInEnvironment(CConv& conv) {
-    if (conv.tableStates().takeAwaitingFloat()) conv.write("\\fillwrapfig ");
 }
 
 // An empty list receives one item, so that its environment is not empty;
@@ -255,6 +256,7 @@ void listItem(CConv& c) {
 
 void openDefinitionList(CConv& c) {
     c.inlineGroups().suspend(c, true);
+    endFloatInEnvironment(c);
     itemBeforeNestedList(c);
     c.lists().enterDefinitionList();
     c.lists().expectItem();
