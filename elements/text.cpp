@@ -120,9 +120,16 @@ Handler closeSingle(const char* tag) {
 // ***  Quotations and columns  ***
 
 // A quotation is a list of its own: in a list that awaits its first item it
-// needs that item first, or an empty quotation leaves the list without one.
+// needs that item first, or an empty quotation leaves the list without one;
+// and it cannot be set beside a floating table or image whose text still
+// wraps, nor carry one out of itself.
+void endFloatBeside(CConv& c) {
+    if (c.tableStates().takeAwaitingFloat()) c.write("\\fillwrapfig ");
+}
+
 void openBlockquote(CConv& c) {
     c.inlineGroups().suspend(c, true);
+    endFloatBeside(c);
     c.lists().startStrayItem(c.writer());
     c.write("\\begin{tightquote}\n");
 }
@@ -133,8 +140,7 @@ void closeBlockquote(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
     if (c.removeFrame("blockquote", "")) {
-        // wrapfig cannot carry a figure out of the quotation.
-        if (c.tableStates().takeAwaitingFloat()) c.write("\\fillwrapfig ");
+        endFloatBeside(c);
         c.write("\\end{tightquote}\n");
     }
     closeEndedLinks(c);

@@ -33,7 +33,6 @@ PENDING = {
     "huge-rule": "hr widths and multicol gutters far beyond the page",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
-    "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
     "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
     "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
@@ -307,9 +306,6 @@ class Page:
             return self.multicol(depth)
         if r < 0.78 and depth < 3:
             table = table_fuzz.table(self.rng, 1)
-            if not self.on("floating-table"):
-                start, rest = table.split(">", 1)
-                table = start.replace("align=left", "").replace("align=right", "") + ">" + rest
             # Tables nested in cells may lack their end tags too: the end
             # tags that are missing close them all, so that what follows
             # stays out of the table.
