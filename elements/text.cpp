@@ -147,8 +147,8 @@ void closeBlockquote(CConv& c) {
     c.applyFormatting();
 }
 
-// multicols takes at most 20 columns, and its columns and gutters together
-// must stay within what TeX can hold.
+// multicols takes at most 20 columns, and the columns and gutters of any
+// block must stay within what TeX can hold.
 const int kMostColumns = 20;
 
 void openMulticol(CConv& c) {
@@ -157,9 +157,11 @@ void openMulticol(CConv& c) {
     c.inlineGroups().suspend(c, true);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
-        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / std::max(columns, 2);
+        // The gutter stays in force for later blocks, which may have more
+        // columns; a negative one would widen the columns beyond the line.
+        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / kMostColumns;
         c.write("\\setlength{\\columnsep}{");
-        c.write(dimensions::decimal(std::min<long long>(gutter.intValue(), widest) / 72.0));
+        c.write(dimensions::decimal(std::clamp<long long>(gutter.intValue(), 0, widest) / 72.0));
         c.write("in}\n");
     }
     c.write("\\begin{multicols}{");

@@ -33,7 +33,7 @@ PENDING = {
     "huge-rule": "hr widths and multicol gutters far beyond the page",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
-    "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
+    "multicol": 'multicol at all: among other blocks a page may still fail with "Dimension too large"',
     "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
                        "in table cells; lists in table cells without their end tags",
