@@ -21,6 +21,7 @@
 #include <cctype>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,43 +71,32 @@ std::string decodeReferences(std::string_view text) {
     return decoded;
 }
 
-// "#name" points into the document, anything else out of it.
-void writeTarget(CConv& conv, std::string_view target) {
+// "#name" points into the document, anything else out of it. The markup
+// is kept, so that the link can open again after block markup closed it.
+std::string linkOpening(std::string_view target) {
+    std::ostringstream markup;
+    LatexWriter writer(markup);
+    writer.write("\\href{");
     if (!target.empty() && target[0] == '#') {
-        conv.write("\\#");
-        conv.writer().writeAnchorName(target.substr(1));
+        writer.write("\\#");
+        writer.writeAnchorName(target.substr(1));
     } else {
-        conv.writer().writeLinkTarget(target);
+        writer.writeLinkTarget(target);
     }
+    writer.write("}{");
+    return markup.str();
 }
 
 // The brace that ends a link ends a TeX group, and so undoes the font and
-// colour declarations written inside the link. The values last written when
-// the link opened are kept on its frame (under keys no attribute can have);
-// when the link closes they are what is in force again.
-const char* const kSavedKeys[] = {"#series", "#shape", "#family", "#color", "#size"};
-
-void saveFormatting(CConv& conv) {
-    const FormattingState::Written written = conv.format().written();
-    const std::string* const texts[] = {&written.series, &written.shape, &written.family, &written.color};
-    for (int i = 0; i < 4; ++i) conv.setProperty(kSavedKeys[i], STRING_TYPE, *texts[i]);
-    conv.setProperty(kSavedKeys[4], DOUBLE_TYPE, "", written.size);
-}
-
-// True when something written inside the link has been undone.
-bool restoreFormatting(CConv& conv, const AttributeMap& saved) {
-    if (!saved.count(kSavedKeys[4])) return false;
-    FormattingState::Written before;
-    std::string* const texts[] = {&before.series, &before.shape, &before.family, &before.color};
-    for (int i = 0; i < 4; ++i) *texts[i] = saved.at(kSavedKeys[i]).text();
-    before.size = saved.at(kSavedKeys[4]).doubleValue();
-    return conv.format().restore(before);
-}
+// colour declarations written inside the link: the values last written when
+// the link opened are kept on its frame, and are what is in force again
+// when it closes.
 
 void openLink(CConv& conv) {
     Attribute name, href;
     const bool hyperlinks = conv.settings().hyperlinks;
     if (conv.getAttribute("name", name) && hyperlinks) {
+        conv.inlineGroups().suspend(conv);
         conv.write("\\hypertarget{");
         conv.writer().writeAnchorName(decodeReferences(name.text()));
         conv.write("}{}\n");
@@ -117,11 +107,7 @@ void openLink(CConv& conv) {
     }
     const std::string target = page_link_target(decodeReferences(href.text()), conv.page().basePrefix(),
                                                 conv.page().baseDirectory(), conv.spiderTable());
-    if (!hyperlinks) return;
-    saveFormatting(conv);
-    conv.write("\\href{");
-    writeTarget(conv, target);
-    conv.write("}{");
+    if (hyperlinks) conv.inlineGroups().openLink(conv, linkOpening(target));
 }
 
 // The elements whose LaTeX environment a link's group must not cross.
@@ -192,21 +178,19 @@ void CConv::close_links(const std::string& barrier, int count) {
     flushText();
     if (!mElements.mayBeOpen("a")) return;
     bool undone = false;
-    for (int closed = 0; closed < count; ++closed) {
+    for (int done = 0; done < count; ++done) {
         const auto& frames = mElements.frames();
         size_t link = frames.size();
         while (link-- > 0 && frames[link].tag != "a" && (barrier.empty() || frames[link].tag != barrier)) {}
         if (link >= frames.size() || frames[link].tag != "a") break;
         const AttributeMap attributes = frames[link].attributes;
+        // A link that block markup closed has nothing left to close.
+        const bool groupClosed = InlineGroups::isClosed(frames[link]);
         mElements.erase(link);
-        if (attributes.count("href") == 0 || !mSettings.hyperlinks) continue;
+        if (attributes.count("href") == 0 || !mSettings.hyperlinks || groupClosed) continue;
+        mInlineGroups.suspendInsideLinks(*this);
         write('}');
-        undone = restoreFormatting(*this, attributes) || undone;
+        undone = InlineGroups::restoreFormatting(*this, attributes) || undone;
     }
-    if (!undone) return;
-    emitSeries();
-    emitShape();
-    emitFamily();
-    emitSize();
-    emitColor();
+    if (undone) InlineGroups::reemitFormatting(*this);
 }

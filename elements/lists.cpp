@@ -113,9 +113,17 @@ void writeItem(CConv& conv, const char* markup = "\\item ") {
     conv.writer().guardOptionalArgument();
 }
 
+// wrapfig neither sets a list beside a figure nor carries a figure out of
+// the environment it was placed in: text that is still to wrap beside a
+// floating table or image goes below it before a list begins or ends.
+void endFloatInEnvironment(CConv& conv) {
+    if (conv.tableStates().takeAwaitingFloat()) conv.write("\\fillwrapfig ");
+}
+
 // Pending text is written before the environment begins.
 void beginEnvironment(CConv& conv, const char* name) {
     conv.inlineGroups().suspend(conv, true);
+    endFloatInEnvironment(conv);
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
@@ -132,6 +140,7 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     if (conv.flushText()) conv.write('\n');
     conv.inlineGroups().suspend(conv);
     closeLinksInEnvironment(conv, 1000);
+    endFloatInEnvironment(conv);
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
@@ -164,6 +173,7 @@ std::string openDefinition(const CConv& conv) {
 void endDefinitionItem(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
     if (state == "dd") closeLinksInEnvironment(conv, 1000, true);
+    if (state == "dd") endFloatInEnvironment(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
     if (state == "dd") closeEndedLinks(conv, true);
@@ -173,6 +183,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
+    endFloatInEnvironment(conv);
     if (state == "dd") conv.write("\\end{list}\n");
     closeLinksInEnvironment(conv, 1000);
     if (state == "dl") writeItem(conv);
@@ -245,6 +256,7 @@ void listItem(CConv& c) {
 
 void openDefinitionList(CConv& c) {
     c.inlineGroups().suspend(c, true);
+    endFloatInEnvironment(c);
     itemBeforeNestedList(c);
     c.lists().enterDefinitionList();
     c.lists().expectItem();

@@ -119,8 +119,18 @@ Handler closeSingle(const char* tag) {
 
 // ***  Quotations and columns  ***
 
+// A quotation is a list of its own: in a list that awaits its first item it
+// needs that item first, or an empty quotation leaves the list without one;
+// and it cannot be set beside a floating table or image whose text still
+// wraps, nor carry one out of itself.
+void endFloatBeside(CConv& c) {
+    if (c.tableStates().takeAwaitingFloat()) c.write("\\fillwrapfig ");
+}
+
 void openBlockquote(CConv& c) {
     c.inlineGroups().suspend(c, true);
+    endFloatBeside(c);
+    c.lists().startStrayItem(c.writer());
     c.write("\\begin{tightquote}\n");
 }
 
@@ -129,13 +139,16 @@ void openBlockquote(CConv& c) {
 void closeBlockquote(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
-    if (c.removeFrame("blockquote", "")) c.write("\\end{tightquote}\n");
+    if (c.removeFrame("blockquote", "")) {
+        endFloatBeside(c);
+        c.write("\\end{tightquote}\n");
+    }
     closeEndedLinks(c);
     c.applyFormatting();
 }
 
-// multicols takes at most 20 columns, and its columns and gutters together
-// must stay within what TeX can hold.
+// multicols takes at most 20 columns, and the columns and gutters of any
+// block must stay within what TeX can hold.
 const int kMostColumns = 20;
 
 void openMulticol(CConv& c) {
@@ -144,9 +157,11 @@ void openMulticol(CConv& c) {
     c.inlineGroups().suspend(c, true);
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
-        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / std::max(columns, 2);
+        // The gutter stays in force for later blocks, which may have more
+        // columns; a negative one would widen the columns beyond the line.
+        long long widest = dimensions::largest(dimensions::kPointsPerBigPoint) / kMostColumns;
         c.write("\\setlength{\\columnsep}{");
-        c.write(dimensions::decimal(std::min<long long>(gutter.intValue(), widest) / 72.0));
+        c.write(dimensions::decimal(std::clamp<long long>(gutter.intValue(), 0, widest) / 72.0));
         c.write("in}\n");
     }
     c.write("\\begin{multicols}{");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A width request in wlist (kind 0 none, 1 percent of the table's width,
@@ -71,6 +72,9 @@ public:
     std::vector<TableTag> tags;
     // A floating table has ended on the page and no table followed it.
     bool floatAwaiting = false;
+    // Whether a floating table or image may still have text wrapping
+    // beside it; the next call says no, until another one floats.
+    bool takeAwaitingFloat() { return std::exchange(floatAwaiting, false); }
     // Tables of the run so far: the next table's number.
     uint64_t instanceCount = 0;
     BackgroundCache lastBackground;

@@ -31,14 +31,9 @@ PENDING = {
     "empty-style": 'style="" on any element',
     "leading-bracket": 'text starting with "[" right after li, dt, dd or multicol',
     "huge-rule": "hr widths and multicol gutters far beyond the page",
-    "phrase-across-blocks": "u, s, strike, del, ins and nobr left open across blocks, and "
-                            "alignment (align, text-align) inside them or sub and sup",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
-    "link-across-blocks": "links left open across dt, dd, lists and blockquote",
-    "link-in-underline": "links and anchors inside u, s, strike, del and ins",
-    "floating-table": "tables aligned left or right among lists, blockquotes, headings and rules",
-    "multicol": 'multicol at all: among other blocks it may fail with "Error saving partial page"',
+    "multicol": 'multicol at all: among other blocks a page may still fail with "Dimension too large"',
     "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
                        "in table cells; lists in table cells without their end tags",
@@ -69,8 +64,6 @@ class Page:
     def __init__(self, rng, enabled):
         self.rng = rng
         self.enabled = enabled
-        self.underlined = 0  # how many u, s, strike, del and ins enclose what is generated
-        self.grouped = 0  # how many of those, nobr, sub and sup enclose it
 
     def on(self, construct):
         return construct in self.enabled
@@ -115,10 +108,6 @@ class Page:
     def attr(self, name, values, p=0.3):
         return ' %s="%s"' % (name, self.pick(values)) if self.chance(p) else ""
 
-    def aligning(self):
-        """Whether alignment may be asked for here."""
-        return not self.grouped or self.on("phrase-across-blocks")
-
     def style(self):
         if self.on("empty-style") and self.chance(0.05):
             return ' style=""'
@@ -126,7 +115,7 @@ class Page:
             return ""
         align = self.pick(["center", "right", "left", "justify"])
         declarations = ["color: %s" % self.pick(COLORS), "font-weight: bold", "font-style: italic",
-                        "text-align: %s" % align if self.aligning() else "font-style: normal",
+                        "text-align: %s" % align,
                         "font-size: %s" % self.pick(self.style_font_sizes()),
                         "background-color: %s" % self.pick(COLORS), "font-family: monospace",
                         "text-decoration: underline", "margin-left: 2em", "color:", ";;", "x: y"]
@@ -136,7 +125,7 @@ class Page:
     def common(self):
         return (self.style() + self.attr("class", ["a", "b", "big", "note"], 0.15)
                 + self.attr("id", ["top", "part", "x1"], 0.05)
-                + (self.attr("align", ["center", "right", "left"], 0.1) if self.aligning() else ""))
+                + self.attr("align", ["center", "right", "left"], 0.1))
 
     def style_font_sizes(self):
         sizes = ["12pt", "2em", "150%", "large", "x-small", "larger", "+2pt", "1in", "7mm"]
@@ -165,26 +154,19 @@ class Page:
         return "<font%s>%s%s" % (attrs, self.inline_content(depth + 1, inline_only), end)
 
     def inline_group(self, depth):
-        """u, s, nobr and the like, sub and sup: closed around inline
-        content unless blocks or headings inside them are asked for."""
+        """u, s, nobr and the like around inline content or, now and then,
+        around blocks; sub and sup around inline content."""
         name = self.pick(INLINE_GROUPS + ["sub", "sup"])
-        across = name in INLINE_GROUPS and self.on("phrase-across-blocks") and self.chance(0.3)
+        across = name in INLINE_GROUPS and self.chance(0.3)
         heading = self.on("heading-in-phrase") and self.chance(0.3)
-        underline = name not in ("nobr", "sub", "sup")
-        self.underlined += underline
-        self.grouped += 1
         inner = self.flow(depth + 1) if across else self.inline_content(depth + 1, True)
         if heading:
             inner += self.heading(depth + 1)
-        self.underlined -= underline
-        self.grouped -= 1
         return "<%s>%s</%s>" % (name, inner, name)
 
     def link(self, depth):
-        if self.underlined and not self.on("link-in-underline"):
-            return self.text(3)
         attrs = self.attr("href", LINKS, 0.85) + self.attr("name", ["top", "part", "a b", "x{y}"], 0.2)
-        if self.on("link-across-blocks") and self.chance(0.3):
+        if self.chance(0.3):
             return "<a%s>%s%s" % (attrs, self.text(4), self.pick([self.lists(depth + 1), self.blockquote(depth + 1)]))
         return "<a%s>%s</a>" % (attrs, self.inline_content(depth + 1, True))
 
@@ -324,9 +306,6 @@ class Page:
             return self.multicol(depth)
         if r < 0.78 and depth < 3:
             table = table_fuzz.table(self.rng, 1)
-            if not self.on("floating-table"):
-                start, rest = table.split(">", 1)
-                table = start.replace("align=left", "").replace("align=right", "") + ">" + rest
             # Tables nested in cells may lack their end tags too: the end
             # tags that are missing close them all, so that what follows
             # stays out of the table.
