@@ -58,7 +58,7 @@ void CConv::registerElement(const ElementRow& row) {
     }
     if (row.closeGroup) {
         mGroupClosers[name] = row.closeGroup;
-        mInlineGroups.noteGroup(name, row.reopenGroup);
+        mInlineGroups.noteGroup(mElements, name, row.reopenGroup);
     }
 }
 

@@ -53,19 +53,21 @@ void ElementStack::popHolders() {
     mHeld.pop_back();
 }
 
-int ElementStack::openCountBound(const std::vector<uint16_t>& slots) const {
-    int bound = 0;
-    for (uint16_t slot : slots) bound += mTagCounts[slot];
-    return bound;
+void ElementStack::watch(std::string_view tag, int group) {
+    const uint16_t slot = tagSlot(tag);
+    const auto bit = static_cast<uint8_t>(1u << group);
+    if (mWatched[slot] & bit) return;
+    mWatched[slot] |= bit;
+    mWatchedOpen[static_cast<size_t>(group)] += mTagCounts[slot];
 }
 
 void ElementStack::countTop() {
     mSlots.push_back(tagSlot(mFrames.back().tag));
-    ++mTagCounts[mSlots.back()];
+    count(mSlots.back(), 1);
 }
 
 void ElementStack::uncountTop() {
-    --mTagCounts[mSlots.back()];
+    count(mSlots.back(), -1);
     mSlots.pop_back();
 }
 
@@ -100,7 +102,7 @@ TagFrame ElementStack::takeTop() {
 void ElementStack::erase(size_t index) {
     if (index >= mFrames.size()) return;
     if (index + 1 == mFrames.size()) return pop();
-    --mTagCounts[mSlots[index]];
+    count(mSlots[index], -1);
     dropHoldersFrom(index);
     const auto at = static_cast<std::ptrdiff_t>(index);
     mFrames.erase(mFrames.begin() + at);
@@ -111,6 +113,7 @@ void ElementStack::erase(size_t index) {
 
 void ElementStack::clear() {
     mTagCounts.fill(0);
+    mWatchedOpen.fill(0);
     mFrames.clear();
     mHeld.clear();
     mSlots.clear();

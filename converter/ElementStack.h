@@ -63,10 +63,12 @@ public:
     bool mayBeOpen(std::string_view tag) const { return mTagCounts[tagSlot(tag)] != 0; }
     // At least the number of open elements with the tag name.
     int openCountBound(std::string_view tag) const { return mTagCounts[tagSlot(tag)]; }
-    // The same for a set of names given by their slots, with no name hashed
-    // again (names that share a slot count it twice: still a bound).
-    static uint16_t slotOf(std::string_view tag) { return tagSlot(tag); }
-    int openCountBound(const std::vector<uint16_t>& slots) const;
+    // Tag names whose open elements are counted together, in one of a few
+    // groups, as they open and close: watchedOpenBound(group) is at least
+    // their number, at no cost to ask.
+    static constexpr int kWatchGroups = 2;
+    void watch(std::string_view tag, int group);
+    int watchedOpenBound(int group) const { return mWatchedOpen[static_cast<size_t>(group)]; }
 
     // The nearest frame's value, or null; valid until the stack changes.
     const Attribute* nearest(Property property) const;
@@ -90,9 +92,15 @@ private:
         for (char c : tag) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         return static_cast<uint16_t>((hash ^ (hash >> 16)) % kTagSlots);
     }
-    // Counts the frame on top in, or out.
+    // Counts the frame on top in, or out; the same for a frame's slot.
     void countTop();
     void uncountTop();
+    void count(uint16_t slot, int change) {
+        mTagCounts[slot] += change;
+        if (uint8_t groups = mWatched[slot])
+            for (size_t group = 0; group < kWatchGroups; ++group)
+                if (groups & (1u << group)) mWatchedOpen[group] += change;
+    }
 
     // The holders of the frames from index up are taken off, and put on
     // again from their attributes.
@@ -111,4 +119,6 @@ private:
     // For each property, the frames holding it, bottom first.
     std::array<std::vector<Holder>, kProperties> mHolders;
     std::array<int32_t, kTagSlots> mTagCounts{};
+    std::array<uint8_t, kTagSlots> mWatched{};  // one bit for each group
+    std::array<int32_t, kWatchGroups> mWatchedOpen{};
 };

@@ -49,8 +49,11 @@ bool InlineGroups::isClosed(const TagFrame& frame) {
     return frame.attributes.count(kClosedKey) != 0;
 }
 
-void InlineGroups::noteGroup(std::string_view tag, Handler reopen) {
-    if (reopen || tag == kLinkTag) mReopenableSlots.push_back(ElementStack::slotOf(tag));
+// The stack counts the open elements of reopenable groups as they come and
+// go, so that a walk is only needed when some of them are open.
+void InlineGroups::noteGroup(ElementStack& stack, std::string_view tag, Handler reopen) {
+    if (tag == kLinkTag) stack.watch(tag, kLinkGroups);
+    else if (reopen) stack.watch(tag, kOtherGroups);
     mReopeners[tag] = std::move(reopen);
 }
 
@@ -64,11 +67,6 @@ bool InlineGroups::isReopenable(const std::string& tag) const {
     return found && (found->second || tag == kLinkTag);
 }
 
-// Groups that may be open: no walk is needed when none of their elements is.
-int InlineGroups::openBound(CConv& conv) const {
-    return conv.elementStack().openCountBound(mReopenableSlots);
-}
-
 // Closes the open groups of the frames below the index top, down to the
 // innermost barrier: the groups inside the links first, then the links.
 void InlineGroups::close(CConv& conv, size_t top, Which which) {
@@ -76,13 +74,13 @@ void InlineGroups::close(CConv& conv, size_t top, Which which) {
         close(conv, top, Which::Others);
         return close(conv, top, Which::Links);
     }
-    int remaining = openBound(conv);
+    const bool links = which == Which::Links;
+    int remaining = conv.elementStack().watchedOpenBound(links ? kLinkGroups : kOtherGroups);
     const auto& stack = conv.frames();
     bool undone = false;
     for (size_t i = top; i-- > 0 && remaining > 0 && !isBarrier(stack[i].tag);) {
-        if (!isReopenable(stack[i].tag)) continue;
+        if (!isReopenable(stack[i].tag) || (stack[i].tag == kLinkTag) != links) continue;
         --remaining;
-        if ((stack[i].tag == kLinkTag) != (which == Which::Links)) continue;
         if (!conv.elementStack().unmark(i, kOpenKey)) continue;
         conv.closeGroupOf(stack[i].tag);
         undone = restoreFormatting(conv, stack[i].attributes) || undone;

@@ -37,7 +37,7 @@ public:
     // Registers an element that opens a TeX group; reopen is empty for a
     // group that cannot be reopened (except a link's, which reopens with
     // the markup kept on its frame).
-    void noteGroup(std::string_view tag, Handler reopen);
+    void noteGroup(ElementStack& stack, std::string_view tag, Handler reopen);
     // Opens the group of the element on top of the stack, after the groups
     // around it that are closed.
     void open(CConv& conv, std::string_view opening);
@@ -71,15 +71,15 @@ public:
 
 private:
     enum class Which { Links, Others, All };
+    // The stack's counts of open links and of the other reopenable groups.
+    static constexpr int kLinkGroups = 0;
+    static constexpr int kOtherGroups = 1;
     void close(CConv& conv, size_t top, Which which);
     void reopen(CConv& conv, Which which);
     bool isBarrier(const std::string& tag) const;
-    int openBound(CConv& conv) const;
     bool isReopenable(const std::string& tag) const;
 
     TagTable<Handler> mReopeners;
-    // The tag slots of the reopenable elements.
-    std::vector<uint16_t> mReopenableSlots;
     // Some group may be closed: resume has work to look for.
     bool mSomeClosed = false;
 };

@@ -81,7 +81,9 @@ class PdfLinks(unittest.TestCase):
 
     def test_every_internal_link_names_an_existing_destination(self):
         names = self.reader.named_destinations
-        self.assertEqual(len(self.internal()), 8)
+        # Eight links; the one holding a paragraph and a list and the one
+        # holding a heading are linked piece by piece around the blocks.
+        self.assertEqual(len(self.internal()), 11)
         for name in self.internal():
             self.assertIn(name, names)
 
