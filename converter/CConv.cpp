@@ -149,22 +149,21 @@ bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
 }
 
 bool CConv::closeOpenedInside(const std::string& tag) {
-    if (!mElements.mayBeOpen(tag)) return false;
+    if (!mElements.mayBeOpen(tag)) return true;
     const auto& frames = mElements.frames();
     size_t index = frames.size();
     while (index-- > 0 && !sameTagName(frames[index].tag, tag)) {
         const std::string& name = frames[index].tag;
-        if (name == "table" || name == "tr" || name == "td" || name == "th") return false;
+        const bool table = name == "table" || name == "tr" || name == "td" || name == "th";
+        if (table && !InlineGroups::isClosed(frames[index])) return false;
     }
-    if (index == static_cast<size_t>(-1)) return false;
+    if (index == static_cast<size_t>(-1)) return true;
     // Elements without a group of their own (fonts, phrases) stay open
-    // beyond it, as their formatting does in a browser; links are closed by
-    // their own rules.
+    // beyond it, as their formatting does in a browser, and so do those
+    // whose group is closed already; links are closed by their own rules.
     for (size_t i = frames.size() - 1; i > index; --i) {
         if (sameTagName(frames[i].tag, "a")) continue;
-        const bool closed = InlineGroups::isClosed(frames[i]);
-        if (closed ? mGroupClosers.find(frames[i].tag) != nullptr : closeGroupOf(frames[i].tag))
-            mElements.erase(i);
+        if (!InlineGroups::isClosed(frames[i]) && closeGroupOf(frames[i].tag)) mElements.erase(i);
     }
     return true;
 }

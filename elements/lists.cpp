@@ -289,8 +289,7 @@ void definitionDescription(CConv& c) {
 // Also runs for every open definition list at the end of a page, so it
 // ends one whenever there is one.
 void closeDefinitionList(CConv& c) {
-    if (!c.lists().inDefinitionList()) return;
-    c.closeOpenedInside("dl");
+    if (!c.lists().inDefinitionList() || !c.closeOpenedInside("dl")) return;
     std::string state = c.lists().definitionState();
     if (state == "dd") {
         c.inlineGroups().suspend(c);
