@@ -148,6 +148,26 @@ bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
     return false;
 }
 
+bool CConv::closeOpenedInside(const std::string& tag) {
+    if (!mElements.mayBeOpen(tag)) return true;
+    const auto& frames = mElements.frames();
+    size_t index = frames.size();
+    while (index-- > 0 && !sameTagName(frames[index].tag, tag)) {
+        const std::string& name = frames[index].tag;
+        const bool table = name == "table" || name == "tr" || name == "td" || name == "th";
+        if (table && !InlineGroups::isClosed(frames[index])) return false;
+    }
+    if (index == static_cast<size_t>(-1)) return true;
+    // Elements without a group of their own (fonts, phrases) stay open
+    // beyond it, as their formatting does in a browser, and so do those
+    // whose group is closed already; links are closed by their own rules.
+    for (size_t i = frames.size() - 1; i > index; --i) {
+        if (sameTagName(frames[i].tag, "a")) continue;
+        if (!InlineGroups::isClosed(frames[i]) && closeGroupOf(frames[i].tag)) mElements.erase(i);
+    }
+    return true;
+}
+
 void CConv::popFrame() {
     mElements.pop();
 }

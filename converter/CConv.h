@@ -103,6 +103,12 @@ public:
     std::vector<std::string> openTags() const;
     void popFrame();
     bool removeFrame(const std::string& tag, const std::string& stopper);
+    // Before an end tag closes the nearest open element of the tag, the
+    // elements opened inside it and still open are closed, innermost
+    // first, each writing the end of its group. False when the element is
+    // open only beyond a table element whose group is open: the end tag is
+    // then ignored.
+    bool closeOpenedInside(const std::string& tag);
     bool getAttribute(const std::string& name, Attribute& out) const;
     bool findProperty(const std::string& key, Attribute& out) const;
     // The value findProperty would copy, or null; valid until the stack changes.

@@ -124,7 +124,7 @@ const std::vector<ElementRow> kFormElements = {
     {.name = "optgroup", .form = SinglePair},
     {.name = "button", .open = openButton, .close = closeGroup("button"), .closeGroup = writes("}")},
     {.name = "textarea", .open = openTextArea, .close = closeGroup("textarea"), .closeGroup = writes("}")},
-    {.name = "select", .open = openSelect, .close = [](CConv& c) { c.removeFrame("select", ""); },
+    {.name = "select", .open = openSelect, .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); },
      .closeText = Drop},
 };
 

@@ -133,6 +133,7 @@ void beginEnvironment(CConv& conv, const char* name) {
 // An empty list receives one item, so that its environment is not empty;
 // text still pending then follows that item.
 void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
+    conv.closeOpenedInside(tag);
     conv.removeFrame("li", "");
     conv.removeFrame("lh", "");
     if (conv.lists().awaitingItem()) writeItem(conv);
@@ -288,7 +289,7 @@ void definitionDescription(CConv& c) {
 // Also runs for every open definition list at the end of a page, so it
 // ends one whenever there is one.
 void closeDefinitionList(CConv& c) {
-    if (!c.lists().inDefinitionList()) return;
+    if (!c.lists().inDefinitionList() || !c.closeOpenedInside("dl")) return;
     std::string state = c.lists().definitionState();
     if (state == "dd") {
         c.inlineGroups().suspend(c);

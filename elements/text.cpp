@@ -139,7 +139,7 @@ void openBlockquote(CConv& c) {
 void closeBlockquote(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
-    if (c.removeFrame("blockquote", "")) {
+    if (c.closeOpenedInside("blockquote") && c.removeFrame("blockquote", "")) {
         endFloatBeside(c);
         c.write("\\end{tightquote}\n");
     }
@@ -190,6 +190,7 @@ Handler openHeading(int level) {
 
 Handler closeHeading(const char* tag, int level) {
     return [tag, level](CConv& c) {
+        c.closeOpenedInside(tag);
         c.outline().closeHeading(c.writer(), level);
         c.close_links(tag, 1000);
         c.removeFrame(tag, "");
@@ -260,6 +261,7 @@ void openTypewriter(CConv& c) {
 // and its group has not been closed already.
 Handler closeWrapper(const char* tag, const char* closing) {
     return [tag, closing](CConv& c) {
+        if (!c.closeOpenedInside(tag)) return;
         bool closed = c.inlineGroups().nearestIsClosed(c.frames(), tag, "");
         if (c.removeFrame(tag, "") && !closed) c.write(closing);
     };
