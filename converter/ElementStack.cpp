@@ -11,13 +11,23 @@ const std::array<std::string, kTracked> kKeys = {
     "@@@font_size", "@@@font_name", "@@@font_series", "@@@font_shape", "@@@font_color", "@@@par_align",
     "bgcolor",      "border",       "cellspacing",    "cellpadding",   "width",         "size"};
 
-// The property a key stands for, or -1. Most keys are told apart by their
-// length and first byte alone.
+// The property a key stands for, or -1. The keys are told apart by their
+// length and one byte, then compared once.
 int trackedIndex(std::string_view key) {
-    if (key.size() < 4 || key.size() > 14) return -1;
-    for (size_t i = 0; i < kTracked; ++i)
-        if (kKeys[i].size() == key.size() && kKeys[i][0] == key[0] && kKeys[i] == key) return static_cast<int>(i);
-    return -1;
+    auto is = [&](Property property) {
+        return key == kKeys[static_cast<size_t>(property)] ? static_cast<int>(property) : -1;
+    };
+    switch (key.size()) {
+    case 4: return is(Property::Size);
+    case 5: return is(Property::Width);
+    case 6: return is(Property::Border);
+    case 7: return is(Property::BgColor);
+    case 11: return is(key[4] == 's' ? Property::CellSpacing : Property::CellPadding);
+    case 12: return is(key[3] == 'p' ? Property::ParAlign : key[8] == 's' ? Property::FontSize : Property::FontName);
+    case 13: return is(key[8] == 's' ? Property::FontShape : Property::FontColor);
+    case 14: return is(Property::FontSeries);
+    default: return -1;
+    }
 }
 
 static_assert(std::is_nothrow_move_constructible_v<TagFrame>,

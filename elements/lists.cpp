@@ -19,31 +19,34 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-const char* const kUnorderedTags[] = {"ul", "dir", "menu"};
-const char* const kOrderedTags[] = {"ol"};
-const char* const kListTags[] = {"ul", "dir", "menu", "ol", "dl"};
+constexpr std::string_view kUnorderedTags[] = {"ul", "dir", "menu"};
+constexpr std::string_view kOrderedTags[] = {"ol"};
+constexpr std::string_view kListTags[] = {"ul", "dir", "menu", "ol", "dl"};
 
 // The counters of ordered lists at depths 1 to 4, with their default
 // numbering styles. No counter exists at depth 0 or deeper than 4.
 const std::array<const char*, 4> kCounters = {"enumi", "enumii", "enumiii", "enumiv"};
 const std::array<const char*, 4> kDefaultStyles = {"arabic", "alph", "roman", "Alph"};
 
-bool isOneOf(const std::string& tag, const auto& names) {
-    return std::find(std::begin(names), std::end(names), tag) != std::end(names);
+bool isOneOf(std::string_view tag, const auto& names) {
+    for (std::string_view name : names)
+        if (sameTagName(tag, name)) return true;
+    return false;
 }
 
 // Table elements: a list outside a table is out of reach of the markup
 // inside it, whose text is set in boxes of its own.
-const char* const kTableTags[] = {"table", "tr", "td", "th"};
+constexpr std::string_view kTableTags[] = {"table", "tr", "td", "th"};
 
 // Tag of the nearest open element among the names, looking from the frame
 // `skip` frames below the top up to the nearest table element; empty when
 // none is open.
-std::string nearestOpen(const CConv& conv, const auto& names, size_t skip = 0) {
+std::string_view nearestOpen(const CConv& conv, const auto& names, size_t skip = 0) {
     const auto& stack = conv.frames();
     for (auto frame = stack.rbegin() + std::min(skip, stack.size()); frame != stack.rend(); ++frame) {
         if (isOneOf(frame->tag, names)) return frame->tag;
@@ -208,7 +211,7 @@ void openUnorderedList(CConv& c) {
 
 // </ul>, </dir> and </menu> close the innermost open list of the three.
 void closeUnorderedList(CConv& c) {
-    std::string tag = nearestOpen(c, kUnorderedTags);
+    std::string tag(nearestOpen(c, kUnorderedTags));
     if (tag.empty()) {
         c.flushText();
         return;

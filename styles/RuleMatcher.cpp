@@ -68,7 +68,8 @@ void RuleMatcher::forEachMatch(const EntryList& list, const FrameState& frame, V
     // Every subset of the given parts, the whole set (an exact match) included.
     for (unsigned subset = given;; subset = (subset - 1) & given) {
         auto part = [&](int slot) -> const std::string& { return subset & (1u << slot) ? *parts[slot] : kNoText; };
-        std::ptrdiff_t position = list.owner->parentPosition(selectorKey(part(kTagSlot), part(kClassSlot), part(kIdSlot)));
+        selectorKeyInto(mKey, part(kTagSlot), part(kClassSlot), part(kIdSlot));
+        std::ptrdiff_t position = list.owner->parentPosition(mKey);
         if (position >= 0) visit(static_cast<size_t>(position), subset == given ? kExactMatch : kLooseMatch);
         if (subset == 0) break;
     }

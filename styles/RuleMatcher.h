@@ -57,4 +57,5 @@ private:
     void forEachMatch(const EntryList& list, const FrameState& frame, Visit&& visit) const;
 
     std::vector<FrameState> mFrames;  // one per frame of the stack, bottom first
+    mutable std::string mKey;         // room for the selector keys looked up
 };

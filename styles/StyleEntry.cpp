@@ -1,10 +1,31 @@
 #include "styles/StyleEntry.h"
 
+#include <charconv>
 #include <stdexcept>
 
-std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id) {
-    std::string key = std::to_string(tag.size()) + ':' + tag + std::to_string(klass.size()) + ':' + klass;
+namespace {
+
+void appendLength(std::string& key, size_t length) {
+    char digits[24];
+    key.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
+}
+
+}  // namespace
+
+void selectorKeyInto(std::string& key, std::string_view tag, std::string_view klass, std::string_view id) {
+    key.clear();
+    appendLength(key, tag.size());
+    key += ':';
+    key += tag;
+    appendLength(key, klass.size());
+    key += ':';
+    key += klass;
     key += id;
+}
+
+std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id) {
+    std::string key;
+    selectorKeyInto(key, tag, klass, id);
     return key;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,8 @@ enum SelectorSlot { kTagSlot, kClassSlot, kIdSlot, kSelectorSlots };
 // One text for a tag, class and id: equal selectors, and only they, give
 // equal keys.
 std::string selectorKey(const std::string& tag, const std::string& klass, const std::string& id);
+// The same key, written over the text of key (whose room is reused).
+void selectorKeyInto(std::string& key, std::string_view tag, std::string_view klass, std::string_view id);
 
 class StyleEntry {
 public:
