@@ -34,7 +34,7 @@ const Attribute& AttributeMap::at(std::string_view name) const {
 Attribute& AttributeMap::operator[](std::string_view name) {
     size_t i = indexOf(name);
     if (i < size()) return mEntries[i].second;
-    if (mEntries.empty()) mEntries.reserve(4);
+    if (mEntries.empty()) mEntries.reserve(8);
     mEntries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple());
     if (mIndex) mIndex->emplace(std::string(name), i);
     else if (size() > kIndexed) rebuildIndex();

@@ -177,11 +177,16 @@ void ElementStack::rename(const std::string& oldKey, const std::string& newKey) 
     addHoldersFrom(top);
 }
 
-void ElementStack::mark(size_t index, const Attribute& value) {
+void ElementStack::mark(size_t index, std::span<Attribute> values) {
     auto& attributes = mFrames[index].attributes;
     const auto* before = attributes.data();
-    attributes[value.name()] = value;
-    if (trackedIndex(value.name()) < 0 && (attributes.data() == before || mHeld[index] == 0)) return;
+    bool tracked = false;
+    for (Attribute& value : values) {
+        tracked = tracked || trackedIndex(value.name()) >= 0;
+        Attribute& slot = attributes[value.name()];
+        slot = std::move(value);
+    }
+    if (!tracked && (attributes.data() == before || mHeld[index] == 0)) return;
     dropHoldersFrom(index);
     addHoldersFrom(index);
 }

@@ -6,10 +6,12 @@
 // same however deep the elements nest.
 
 #include "converter/TagFrame.h"
+#include "converter/TagTable.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +58,8 @@ public:
     void rename(const std::string& oldKey, const std::string& newKey);
     // Marks a frame with a key, or takes the mark away (false when the
     // frame had none).
-    void mark(size_t index, const Attribute& value);
+    void mark(size_t index, Attribute value) { mark(index, std::span<Attribute>(&value, 1)); }
+    void mark(size_t index, std::span<Attribute> values);
     bool unmark(size_t index, const std::string& key);
 
     // False when no open element has the tag name; true when one may have it.
@@ -87,11 +90,7 @@ private:
     // Tag names counted by a hash: a lookup of a name that no open element
     // has costs the same at any depth.
     static constexpr size_t kTagSlots = 1024;
-    static uint16_t tagSlot(std::string_view tag) {
-        uint32_t hash = 2166136261u;
-        for (char c : tag) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        return static_cast<uint16_t>((hash ^ (hash >> 16)) % kTagSlots);
-    }
+    static uint16_t tagSlot(std::string_view tag) { return static_cast<uint16_t>(tagNameHash(tag) % kTagSlots); }
     // Counts the frame on top in, or out; the same for a frame's slot.
     void countTop();
     void uncountTop();

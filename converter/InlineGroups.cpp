@@ -23,9 +23,12 @@ const char* const kSavedKeys[] = {"#series", "#shape", "#family", "#color", "#si
 
 void InlineGroups::saveFormatting(CConv& conv, size_t index) {
     const FormattingState::Written written = conv.format().written();
-    const std::string* const texts[] = {&written.series, &written.shape, &written.family, &written.color};
-    for (int i = 0; i < 4; ++i) conv.elementStack().mark(index, Attribute(kSavedKeys[i], STRING_TYPE, *texts[i]));
-    conv.elementStack().mark(index, Attribute(kSavedKeys[4], DOUBLE_TYPE, "", written.size));
+    Attribute saved[] = {Attribute(kSavedKeys[0], STRING_TYPE, written.series),
+                         Attribute(kSavedKeys[1], STRING_TYPE, written.shape),
+                         Attribute(kSavedKeys[2], STRING_TYPE, written.family),
+                         Attribute(kSavedKeys[3], STRING_TYPE, written.color),
+                         Attribute(kSavedKeys[4], DOUBLE_TYPE, "", written.size)};
+    conv.elementStack().mark(index, saved);
 }
 
 bool InlineGroups::restoreFormatting(CConv& conv, const AttributeMap& saved) {
@@ -114,8 +117,8 @@ void InlineGroups::openLink(CConv& conv, const std::string& opening) {
     if (mSomeClosed && !conv.isPreformatted()) reopen(conv, Which::Links);
     saveFormatting(conv, top);
     conv.write(opening);
-    conv.elementStack().mark(top, Attribute(kOpeningKey, STRING_TYPE, opening));
-    conv.elementStack().mark(top, Attribute(kOpenKey, INT_TYPE, 1, "1"));
+    Attribute marks[] = {Attribute(kOpeningKey, STRING_TYPE, opening), Attribute(kOpenKey, INT_TYPE, 1, "1")};
+    conv.elementStack().mark(top, marks);
 }
 
 void InlineGroups::resume(CConv& conv) {

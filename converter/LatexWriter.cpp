@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +21,30 @@ const std::array<bool, 256> kPlainBytes = [] {
         plain[c] = LatexCharTable[c].size() == 1 && LatexCharTable[c][0] == static_cast<char>(c);
     return plain;
 }();
+
+// How many of the 16 bytes at text, at most, are letters or digits (which
+// stand for themselves in every mode); they are copied to out, and so may
+// the bytes after them.
+size_t copyAlphanumericRun(const char* text, char* out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Letters: the byte with bit 5 set, minus 'a', below 26; digits: minus
+    // '0', below 10. Unsigned "below" is a signed compare after a shift by 128.
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), bias),
+                                          _mm_set1_epi8(static_cast<char>(26 - 128)));
+    const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), bias),
+                                         _mm_set1_epi8(static_cast<char>(10 - 128)));
+    const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return static_cast<size_t>(__builtin_ctz(~plain));  // bit 16 of ~plain is set
+#else
+    (void)text;
+    (void)out;
+    return 0;
+#endif
+}
 
 // Bytes a URL may carry into the document unchanged.
 bool isPlainUrlByte(unsigned char c) {
@@ -71,6 +100,15 @@ void LatexWriter::appendText(std::string_view text, TextMode mode) {
         char* out = scratch;
         bool zero = false;
         for (; next < chunkEnd; ++next) {
+            if (chunkEnd - next >= 16) {
+                const size_t run = copyAlphanumericRun(next, out);
+                next += run;
+                out += run;
+                if (run == 16) {
+                    --next;  // the loop steps over the last one
+                    continue;
+                }
+            }
             unsigned char c = static_cast<unsigned char>(*next);
             if (kPlainBytes[c]) {
                 *out++ = static_cast<char>(c);

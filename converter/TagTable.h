@@ -1,8 +1,7 @@
 #pragma once
 // Tables keyed by tag name, looked up for every tag of a page: whether a name
 // is a single tag, drops the space after it or ends a paragraph, and which
-// handler it has. Open addressing over a power-of-two table of slots; names
-// are short, so a simple multiplicative hash serves.
+// handler it has. Open addressing over a power-of-two table of slots.
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +14,16 @@
 // comparisons without a call into the library.
 inline bool sameTagName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
+// A hash of a tag name from its length and three of its bytes (the first,
+// the middle and the last): names are short and mostly differ there, and
+// those that share them are told apart by comparing the names.
+inline size_t tagNameHash(std::string_view name) {
+    if (name.empty()) return 0;
+    const auto byte = [name](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(name[i])); };
+    const uint64_t key = name.size() | byte(0) << 8 | byte(name.size() / 2) << 16 | byte(name.size() - 1) << 24;
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 template <typename Value>
@@ -49,11 +58,7 @@ public:
     }
 
 private:
-    static size_t hash(std::string_view name) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
+    static size_t hash(std::string_view name) { return tagNameHash(name); }
 
     size_t mask() const { return mSlots.size() - 1; }
 
