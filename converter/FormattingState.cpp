@@ -1,11 +1,13 @@
 #include "converter/FormattingState.h"
 
+#include "converter/strings.h"
+
 namespace {
 
 // Compares with what was written last: true when the value is to be
 // written, that is when it differs or the write is forced. Records it.
 bool changes(std::string& last, std::string_view value, bool force) {
-    if (!force && value == last) return false;
+    if (sameShortText(value, last)) return force;
     last.assign(value);
     return true;
 }

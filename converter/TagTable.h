@@ -3,6 +3,8 @@
 // is a single tag, drops the space after it or ends a paragraph, and which
 // handler it has. Open addressing over a power-of-two table of slots.
 
+#include "converter/strings.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -10,10 +12,8 @@
 #include <utility>
 #include <vector>
 
-// Equality of two tag names; names are short, so the first byte settles most
-// comparisons without a call into the library.
 inline bool sameTagName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+    return sameShortText(a, b);
 }
 
 // A hash of a tag name from its length and three of its bytes (the first,
