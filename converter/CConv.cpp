@@ -135,7 +135,7 @@ void CConv::setProperty(const std::string& key, AttributeType at, int32_t value,
     mElements.set(key, Attribute(key, at, value, text));
 }
 
-bool CConv::removeFrame(const std::string& tag, const std::string& stopper) {
+bool CConv::removeFrame(std::string_view tag, std::string_view stopper) {
     if (!mElements.mayBeOpen(tag)) return false;
     const auto& frames = mElements.frames();
     for (size_t i = frames.size(); i-- > 0;) {

@@ -102,7 +102,7 @@ public:
     // Tag names of the open elements, top first (for reports and tests).
     std::vector<std::string> openTags() const;
     void popFrame();
-    bool removeFrame(const std::string& tag, const std::string& stopper);
+    bool removeFrame(std::string_view tag, std::string_view stopper);
     // Before an end tag closes the nearest open element of the tag, the
     // elements opened inside it and still open are closed, innermost
     // first, each writing the end of its group. False when the element is
@@ -146,7 +146,7 @@ public:
     void emitSize();
     void emitColor();
     bool emitAlign();
-    bool emitAlignDefault(const std::string& word, bool force);
+    bool emitAlignDefault(std::string_view word, bool force);
     bool applyFormatting();
     // The nearest alignment is in force again (a table cell's group closed).
     void noteAlignment();

@@ -121,6 +121,15 @@ void ElementStack::erase(size_t index) {
     addHoldersFrom(index);
 }
 
+AttributeMap ElementStack::eraseTakingAttributes(size_t index) {
+    if (index >= mFrames.size()) return {};
+    // The holders of the frame point into the entries, which move along;
+    // erasing drops them without reading them.
+    AttributeMap attributes = std::move(mFrames[index].attributes);
+    erase(index);
+    return attributes;
+}
+
 void ElementStack::clear() {
     mTagCounts.fill(0);
     mWatchedOpen.fill(0);

@@ -50,6 +50,8 @@ public:
     // are gone.
     TagFrame takeTop();
     void erase(size_t index);
+    // Erases the frame at the index and gives back its attributes.
+    AttributeMap eraseTakingAttributes(size_t index);
     void clear();
 
     // Attributes of the top frame.

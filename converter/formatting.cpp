@@ -72,7 +72,7 @@ bool CConv::emitAlign() {
     return emitAlignDefault("justify", false);
 }
 
-bool CConv::emitAlignDefault(const std::string& word, bool force) {
+bool CConv::emitAlignDefault(std::string_view word, bool force) {
     return emitAlignDefault(nearestProperty(Property::ParAlign), word, force);
 }
 

@@ -181,12 +181,11 @@ void CConv::close_links(const std::string& barrier, int count) {
     for (int done = 0; done < count; ++done) {
         const auto& frames = mElements.frames();
         size_t link = frames.size();
-        while (link-- > 0 && frames[link].tag != "a" && (barrier.empty() || frames[link].tag != barrier)) {}
-        if (link >= frames.size() || frames[link].tag != "a") break;
-        const AttributeMap attributes = frames[link].attributes;
+        while (link-- > 0 && !sameTagName(frames[link].tag, "a") && (barrier.empty() || frames[link].tag != barrier)) {}
+        if (link >= frames.size() || !sameTagName(frames[link].tag, "a")) break;
         // A link that block markup closed has nothing left to close.
         const bool groupClosed = InlineGroups::isClosed(frames[link]);
-        mElements.erase(link);
+        const AttributeMap attributes = mElements.eraseTakingAttributes(link);
         if (attributes.count("href") == 0 || !mSettings.hyperlinks || groupClosed) continue;
         mInlineGroups.suspendInsideLinks(*this);
         write('}');
