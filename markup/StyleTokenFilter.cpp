@@ -1,7 +1,5 @@
 #include "markup/StyleTokenFilter.h"
 
-#include "grammar.hpp"
-
 #include "converter/diagnostics.h"
 
 namespace {
@@ -11,10 +9,6 @@ constexpr int kEndOfInput = 0;
 StyleTokenFilter::~StyleTokenFilter() {
     dropHeld();
     for (Token token : mReady) drop(token);
-}
-
-bool StyleTokenFilter::opensBlock(int kind) {
-    return kind == STYLE_START || kind == DECL_OPEN;
 }
 
 StyleTokenFilter::Token StyleTokenFilter::next() {

@@ -14,6 +14,7 @@
 // sheet the grammar can take passes unchanged.
 
 #include "markup/TokenValue.h"
+#include "grammar.hpp"
 
 #include <deque>
 #include <vector>
@@ -51,7 +52,7 @@ private:
         PropertyName,    // after a property name, waiting for its value
     };
 
-    static bool opensBlock(int kind);
+    static bool opensBlock(int kind) { return kind == STYLE_START || kind == DECL_OPEN; }
     void takeInSheet(Token token);
     void takeInSelector(Token token);
     void takeInBlock(Token token);
