@@ -51,9 +51,14 @@ size_t AttributeMap::erase(std::string_view name) {
 
 bool AttributeMap::rename(std::string_view from, std::string_view to) {
     if (from == to) return count(from) != 0;
-    if (indexOf(from) == size()) return false;
-    erase(to);
-    mEntries[indexOf(from)].first = std::string(to);
+    size_t i = indexOf(from);
+    if (i == size()) return false;
+    const size_t j = indexOf(to);
+    if (j < size()) {
+        mEntries.erase(begin() + static_cast<std::ptrdiff_t>(j));
+        if (j < i) --i;
+    }
+    mEntries[i].first.assign(to);
     if (mIndex) rebuildIndex();
     return true;
 }

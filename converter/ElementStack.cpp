@@ -180,7 +180,12 @@ void ElementStack::noteTopValue(const std::string& key, const Attribute& slot) {
 
 void ElementStack::rename(const std::string& oldKey, const std::string& newKey) {
     if (mFrames.empty()) return;
-    if (!mFrames.back().attributes.rename(oldKey, newKey)) return;
+    auto& attributes = mFrames.back().attributes;
+    const size_t before = attributes.size();
+    if (!attributes.rename(oldKey, newKey)) return;
+    // When no entry moved and no holder named the old key, the new key is
+    // the only one to note.
+    if (attributes.size() == before && trackedIndex(oldKey) < 0) return noteTopValue(newKey, attributes.at(newKey));
     const size_t top = mFrames.size() - 1;
     dropHoldersFrom(top);
     addHoldersFrom(top);
