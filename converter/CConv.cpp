@@ -102,6 +102,10 @@ void CConv::addAttribute(const Attribute& attribute) {
     mElements.set(attribute);
 }
 
+void CConv::addAttribute(Attribute&& attribute) {
+    mElements.set(std::move(attribute));
+}
+
 bool CConv::getAttribute(const std::string& name, Attribute& out) const {
     if (mElements.empty()) return false;
     const auto& attributes = mElements.top().attributes;

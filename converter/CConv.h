@@ -87,6 +87,7 @@ public:
     // ***  Element stack and dispatch  ***
     void pushFrame(const std::string& tag);
     void addAttribute(const Attribute& attribute);
+    void addAttribute(Attribute&& attribute);
     void dispatchSingle(const std::string& tag);
     void dispatchOpen(const std::string& tag);
     void dispatchClose(const std::string& tag);

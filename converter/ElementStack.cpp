@@ -149,6 +149,12 @@ void ElementStack::set(const Attribute& value) {
     topSlot(value.name()) = value;
 }
 
+void ElementStack::set(Attribute&& value) {
+    if (mFrames.empty()) return;
+    Attribute& slot = topSlot(value.name());
+    slot = std::move(value);
+}
+
 // The top frame's attribute of the key, made when new, with the holders
 // pointing at it (and at the others, when making it moved them).
 Attribute& ElementStack::topSlot(const std::string& key) {

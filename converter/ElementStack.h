@@ -57,6 +57,7 @@ public:
     // Attributes of the top frame.
     void set(const std::string& key, Attribute value);
     void set(const Attribute& value);
+    void set(Attribute&& value);
     void rename(const std::string& oldKey, const std::string& newKey);
     // Marks a frame with a key, or takes the mark away (false when the
     // frame had none).

@@ -209,11 +209,11 @@ void MarkupReader::text(const std::string& text) {
 
 // ***  Attributes  ***
 
-void MarkupReader::store(const Attribute& attribute) {
+void MarkupReader::store(Attribute&& attribute) {
     if (mInStyleSheet)
         storeDeclaration(attribute);
     else
-        mConv.addAttribute(attribute);
+        mConv.addAttribute(std::move(attribute));
 }
 
 // A block keeps at most kMaxDeclarations properties; further names are

@@ -85,7 +85,7 @@ private:
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(HLXSTYPE* value);
     void noteCharset();
-    void store(const Attribute& attribute);
+    void store(Attribute&& attribute);
     void storeDeclaration(const Attribute& attribute);
 
     CConv& mConv;
