@@ -71,12 +71,12 @@ void ElementStack::watch(std::string_view tag, int group) {
     mWatchedOpen[static_cast<size_t>(group)] += mTagCounts[slot];
 }
 
-void ElementStack::countTop() {
+inline void ElementStack::countTop() {
     mSlots.push_back(tagSlot(mFrames.back().tag));
     count(mSlots.back(), 1);
 }
 
-void ElementStack::uncountTop() {
+inline void ElementStack::uncountTop() {
     count(mSlots.back(), -1);
     mSlots.pop_back();
 }
