@@ -1,9 +1,11 @@
 // The converter object: typed values, the element stack, dispatch and text emission.
 
 #include "converter/CConv.h"
+#include "markup/char_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -276,6 +278,25 @@ TEST_F(ConvFixture, TextIsEscapedByteByByte) {
 TEST_F(ConvFixture, ZeroByteEndsTheText) {
     conv._filter_text("a\0b", 3);
     EXPECT_EQ(conv.writer().pendingText(), "a");
+    conv.writer().discardPendingText();
+    const std::string letters(40, 'q');
+    conv._filter_text((letters + '\0' + letters).c_str(), 81);
+    EXPECT_EQ(conv.writer().pendingText(), letters);
+}
+
+// Runs of letters and digits are copied in blocks: texts of every length
+// around the block and chunk sizes escape as byte by byte.
+TEST_F(ConvFixture, LongTextsEscapeAsByteByByte) {
+    const std::string pieces[] = {"Lorem", "ipsum", "0123456789", "Z", "a_b", "{x}", "\xe4", "~", "zZ09aA"};
+    std::string text, expected;
+    for (size_t i = 0; text.size() < 2500; ++i) {
+        const std::string& piece = pieces[(i * 7) % std::size(pieces)];
+        text += piece + (i % 3 ? " " : "");
+        for (char c : piece + (i % 3 ? " " : "")) expected += LatexCharTable[static_cast<unsigned char>(c)];
+        conv.writer().discardPendingText();
+        conv._filter_text(text.data(), text.size());
+        ASSERT_EQ(conv.writer().pendingText(), expected) << text.size();
+    }
 }
 
 TEST(TextEmissionDeathTest, NullTextIsAProgrammingError) {

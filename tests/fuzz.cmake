@@ -16,11 +16,13 @@ add_test(NAME fuzz_sanitized_build
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-fuzz ${HLX_SANITIZED_BUILD})
 set_tests_properties(fuzz_sanitized_build PROPERTIES FIXTURES_SETUP sanitized TIMEOUT 1800)
 
-# Every seed and every reproducer once, under AddressSanitizer and
+# Every seed (the test pages and the example site seed the fuzzer too) and
+# every reproducer once, under AddressSanitizer and
 # UndefinedBehaviorSanitizer: any report, crash or hang fails.
 add_test(NAME fuzz_sanitized_replay
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/replay.sh ${HLX_SANITIZED_BUILD}/hlx-fuzz
-                 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reproducers)
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds ${CMAKE_CURRENT_SOURCE_DIR}/pages
+                 ${CMAKE_SOURCE_DIR}/examples ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reproducers)
 set_tests_properties(fuzz_sanitized_replay PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 600)
 
 # Random pages of every element family, a few hundred on a fixed seed,
