@@ -89,28 +89,34 @@ const RuleMatch* RuleMatcher::known(const EntryList& list, size_t frame) const {
     return found == results.end() ? nullptr : &found->second;
 }
 
+void RuleMatcher::collectMatches(const EntryList& list, size_t frame) {
+    mMatches.clear();
+    forEachMatch(list, mFrames[frame], [&](size_t position, int score) { mMatches.emplace_back(position, score); });
+}
+
 // Puts on the work list what the result for the list at this frame needs
-// and is not known yet; false when nothing is missing.
+// and is not known yet (its matches collected); false when nothing is
+// missing.
 bool RuleMatcher::pushMissing(const EntryList& list, size_t frame,
                               std::vector<std::pair<EntryList, size_t>>& todo) const {
     if (frame == 0) return false;
     const size_t before = todo.size();
     if (!known(list, frame - 1)) todo.push_back({list, frame - 1});
-    forEachMatch(list, mFrames[frame], [&](size_t position, int) {
+    for (const auto& [position, score] : mMatches) {
         const StyleEntry& entry = (*list.entries)[position];
         EntryList parents{&entry.parents(), &entry};
         if (!entry.parents().empty() && !known(parents, frame - 1)) todo.push_back({parents, frame - 1});
-    });
+    }
     return todo.size() > before;
 }
 
-// The result for the list at this frame from the results below it: the
-// result one frame down, or a match of this frame that beats it. An entry
-// with parents scores its own match plus the best of its parents below the
-// frame, and takes that result's properties.
+// The result for the list at this frame (its matches collected) from the
+// results below it: the result one frame down, or a match of this frame
+// that beats it. An entry with parents scores its own match plus the best
+// of its parents below the frame, and takes that result's properties.
 RuleMatch RuleMatcher::compute(const EntryList& list, size_t frame) const {
     RuleMatch result = frame > 0 ? *known(list, frame - 1) : RuleMatch{};
-    forEachMatch(list, mFrames[frame], [&](size_t position, int score) {
+    for (const auto& [position, score] : mMatches) {
         const StyleEntry& entry = (*list.entries)[position];
         RuleMatch candidate{score, position, frame, &entry.properties};
         if (!entry.parents().empty()) {
@@ -119,7 +125,7 @@ RuleMatch RuleMatcher::compute(const EntryList& list, size_t frame) const {
             candidate.properties = below.properties;
         }
         if (beats(candidate, result)) result = candidate;
-    });
+    }
     return result;
 }
 
@@ -148,13 +154,16 @@ RuleMatch RuleMatcher::best(const std::vector<TagFrame>& stack, size_t startFram
     if (startFrame >= stack.size() || entries.empty()) return {};
     follow(stack);
     const EntryList wanted{&entries, owner};
-    std::vector<std::pair<EntryList, size_t>> todo{{wanted, startFrame}};
+    auto& todo = mTodo;
+    todo.assign(1, {wanted, startFrame});
     while (!todo.empty()) {
         auto [list, frame] = todo.back();
-        if (known(list, frame) || pushMissing(list, frame, todo)) {
-            if (known(list, frame)) todo.pop_back();
+        if (known(list, frame)) {
+            todo.pop_back();
             continue;
         }
+        collectMatches(list, frame);
+        if (pushMissing(list, frame, todo)) continue;
         mFrames[frame].best.emplace(list.entries, compute(list, frame));
         todo.pop_back();
     }

@@ -51,6 +51,9 @@ private:
 
     void follow(const std::vector<TagFrame>& stack);
     const RuleMatch* known(const EntryList& list, size_t frame) const;
+    // The entries of the list that match the frame (or may be the best of
+    // those that do), with their scores, into mMatches.
+    void collectMatches(const EntryList& list, size_t frame);
     bool pushMissing(const EntryList& list, size_t frame, std::vector<std::pair<EntryList, size_t>>& todo) const;
     RuleMatch compute(const EntryList& list, size_t frame) const;
     template <class Visit>
@@ -58,4 +61,6 @@ private:
 
     std::vector<FrameState> mFrames;  // one per frame of the stack, bottom first
     mutable std::string mKey;         // room for the selector keys looked up
+    std::vector<std::pair<size_t, int>> mMatches;  // positions and scores of the last collection
+    std::vector<std::pair<EntryList, size_t>> mTodo;
 };

@@ -6,6 +6,10 @@
 namespace {
 
 void appendLength(std::string& key, size_t length) {
+    if (length < 10) {
+        key += static_cast<char>('0' + length);
+        return;
+    }
     char digits[24];
     key.append(digits, std::to_chars(digits, digits + sizeof digits, length).ptr);
 }
