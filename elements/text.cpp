@@ -173,7 +173,7 @@ void openMulticol(CConv& c) {
 void closeMulticol(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
-    if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
+    if (c.closeOpenedInside("multicol") && c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
     closeEndedLinks(c);
 }
 
