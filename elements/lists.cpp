@@ -26,6 +26,9 @@ namespace {
 const char* const kUnorderedTags[] = {"ul", "dir", "menu"};
 const char* const kOrderedTags[] = {"ol"};
 const char* const kListTags[] = {"ul", "dir", "menu", "ol", "dl"};
+// Terms and descriptions inside quotations and columns belong to them, as
+// they do inside a nested list.
+const char* const kDefinitionScopes[] = {"ul", "dir", "menu", "ol", "dl", "blockquote", "multicol"};
 
 // The counters of ordered lists at depths 1 to 4, with their default
 // numbering styles. No counter exists at depth 0 or deeper than 4.
@@ -162,11 +165,11 @@ void closeLeftoverList(CConv& conv, const char* name) {
 // ***  Definition lists  ***
 
 // The state of the innermost definition list, "dl", "dt" or "dd"; empty
-// when the innermost open list is not a definition list, so that a term or
-// description inside a list nested in a description leaves the description
-// open around that list.
+// when the innermost open list, quotation or columns are not a definition
+// list, so that a term or description inside a list nested in a
+// description leaves the description open around that list.
 std::string openDefinition(const CConv& conv) {
-    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kListTags) != "dl") return "";
+    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kDefinitionScopes) != "dl") return "";
     return conv.lists().definitionState();
 }
 
