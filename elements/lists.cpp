@@ -27,6 +27,9 @@ namespace {
 constexpr std::string_view kUnorderedTags[] = {"ul", "dir", "menu"};
 constexpr std::string_view kOrderedTags[] = {"ol"};
 constexpr std::string_view kListTags[] = {"ul", "dir", "menu", "ol", "dl"};
+// Terms and descriptions inside quotations and columns belong to them, as
+// they do inside a nested list.
+constexpr std::string_view kDefinitionScopes[] = {"ul", "dir", "menu", "ol", "dl", "blockquote", "multicol"};
 
 // The counters of ordered lists at depths 1 to 4, with their default
 // numbering styles. No counter exists at depth 0 or deeper than 4.
@@ -165,11 +168,11 @@ void closeLeftoverList(CConv& conv, const char* name) {
 // ***  Definition lists  ***
 
 // The state of the innermost definition list, "dl", "dt" or "dd"; empty
-// when the innermost open list is not a definition list, so that a term or
-// description inside a list nested in a description leaves the description
-// open around that list.
+// when the innermost open list, quotation or columns are not a definition
+// list, so that a term or description inside a list nested in a
+// description leaves the description open around that list.
 std::string openDefinition(const CConv& conv) {
-    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kListTags) != "dl") return "";
+    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kDefinitionScopes) != "dl") return "";
     return conv.lists().definitionState();
 }
 

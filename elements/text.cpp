@@ -155,6 +155,7 @@ void openMulticol(CConv& c) {
     Attribute cols, gutter;
     int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
     c.inlineGroups().suspend(c, true);
+    c.lists().startStrayItem(c.writer());
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
         // The gutter stays in force for later blocks, which may have more
@@ -173,7 +174,7 @@ void openMulticol(CConv& c) {
 void closeMulticol(CConv& c) {
     c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
-    if (c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
+    if (c.closeOpenedInside("multicol") && c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
     closeEndedLinks(c);
 }
 

@@ -33,7 +33,6 @@ PENDING = {
     "huge-rule": "hr widths and multicol gutters far beyond the page",
     "heading-in-phrase": "headings inside sub, sup, u, s and nobr",
     "font-size-overflow": "font sizes beyond any integer, style font sizes of zero or below",
-    "multicol": 'multicol at all: among other blocks a page may still fail with "Dimension too large"',
     "unclosed-paired": "headings, lists, q, blockquote, select and tables without their end tags, so "
                        "that later end tags close the wrong elements and blocks and images land "
                        "in table cells; lists in table cells without their end tags",
@@ -302,7 +301,7 @@ class Page:
             return self.rule()
         if r < 0.67:
             return self.form(depth)
-        if r < 0.7 and self.on("multicol"):
+        if r < 0.7:
             return self.multicol(depth)
         if r < 0.78 and depth < 3:
             table = table_fuzz.table(self.rng, 1)
