@@ -40,7 +40,10 @@ void lineBreak(CConv& c) {
     closeLinksInEnvironment(c, 1000);
     c.closeElements("u", "", 1000);
     Attribute clear;
-    if (c.getAttribute("clear", clear)) c.write("\\fillwrapfig ");
+    if (c.getAttribute("clear", clear)) {
+        c.inlineGroups().suspend(c);  // the skip below a figure is no text for a group
+        c.write("\\fillwrapfig ");
+    }
     c.write("\\par\n");
     c.removeFrame("br", "");
 }
