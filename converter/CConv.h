@@ -97,6 +97,7 @@ public:
     // The stack itself, for the table code, which moves the frames of rows
     // and cells and closes groups below the top.
     ElementStack& elementStack() { return mElements; }
+    const ElementStack& elementStack() const { return mElements; }
     // Writes the closing text of the group the element opened, if it has
     // one; false when it has none.
     bool closeGroupOf(const std::string& tag);

@@ -158,6 +158,9 @@ void openMulticol(CConv& c) {
     Attribute cols, gutter;
     int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
     c.inlineGroups().suspend(c, true);
+    // Nothing floats inside columns, and text beside a figure must not
+    // run into them.
+    endFloatBeside(c);
     c.lists().startStrayItem(c.writer());
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {

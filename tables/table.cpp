@@ -48,10 +48,12 @@ std::string referenceWidth(const CConv& conv) {
 }
 
 // "left" or "right" when the table, not yet pushed, floats; empty
-// otherwise. A table inside another table's cell stays in place: the cell
-// is a box, where LaTeX cannot wrap text around a figure.
+// otherwise. A table inside another table's cell or inside columns stays
+// in place: the cell is a box and a column a narrow one, where LaTeX cannot
+// wrap text around a figure.
 std::string floatSide(const CConv& conv) {
     if (!conv.tableStates().empty()) return "";
+    if (conv.elementStack().mayBeOpen("multicol") && !findEnclosingTag(conv, {"multicol"}).empty()) return "";
     const Attribute* align = ownAttribute(conv, "@@@tab_align");
     std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
     return side == "left" || side == "right" ? side : "";
