@@ -5,6 +5,7 @@
 #include "converter/CConv.h"
 #include "converter/strings.h"
 #include "converter/numbers.h"
+#include "elements/links.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,21 @@ std::string_view alignKeyword(std::string_view value) {
     if (sameLetters(value, "right")) return "flushright";
     if (sameLetters(value, "center")) return "center";
     return "justify";
+}
+
+// Whether the nearest open element of the tag (not looking past the
+// stopper) has its group open around a list or quotation that began after
+// it. A button or text area between them kept the group open; its brace
+// cannot close inside that environment.
+bool groupEnclosesEnvironment(const std::vector<TagFrame>& stack, const std::string& tag,
+                              const std::string& stopper) {
+    bool environment = false;
+    for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame) {
+        if (sameTagName(frame->tag, stopper)) return false;
+        if (sameTagName(frame->tag, tag)) return environment && !InlineGroups::isClosed(*frame);
+        environment = environment || isEnvironment(*frame);
+    }
+    return false;
 }
 
 }  // namespace
@@ -171,6 +187,8 @@ void CConv::closeElements(const std::string& tag, const std::string& stopper, in
     int removed = 0, open = 0;
     for (; removed < count; ++removed) {
         bool closed = mInlineGroups.nearestIsClosed(frames(), tag, stopper);
+        // Such an element stays open until the page body ends.
+        if (mGroupClosers.find(tag) && groupEnclosesEnvironment(frames(), tag, stopper)) break;
         if (!removeFrame(tag, stopper)) break;
         if (!closed) ++open;
     }

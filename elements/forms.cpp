@@ -23,6 +23,15 @@ std::string textAttribute(const CConv& conv, const char* name) {
     return conv.getAttribute(name, attribute) ? attribute.text() : "";
 }
 
+// A control before a list's first item needs an item, as text does: an
+// empty one, outside the inline groups around the control (whose own frame
+// is on top).
+void startStrayItem(CConv& conv) {
+    if (!conv.lists().awaitingItem()) return;
+    conv.inlineGroups().suspend(conv, true);
+    conv.lists().startStrayItem(conv.writer());
+}
+
 // The label of a submit, reset or plain button input.
 std::string buttonLabel(const std::string& type, const std::string& value) {
     if (!value.empty()) return value;
@@ -32,6 +41,9 @@ std::string buttonLabel(const std::string& type, const std::string& value) {
 }
 
 void writeInput(CConv& conv, const std::string& type) {
+    static const char* const kDrawnTypes[] = {"text", "checkbox", "radio", "submit", "reset", "button"};
+    if (std::find(std::begin(kDrawnTypes), std::end(kDrawnTypes), type) == std::end(kDrawnTypes)) return;
+    startStrayItem(conv);
     Attribute attribute;
     const char* checked = conv.getAttribute("checked", attribute) ? "1" : "0";
     std::string value = textAttribute(conv, "value");
@@ -50,7 +62,7 @@ void writeInput(CConv& conv, const std::string& type) {
         conv.write("\\hlxhtmlforminputradio{");
         conv.write(checked);
         conv.write('}');
-    } else if (type == "submit" || type == "reset" || type == "button") {
+    } else {
         conv.write("\\hlxhtmlforminputbutton{");
         conv.writer().writeText(buttonLabel(type, value));
         conv.write('}');
@@ -86,6 +98,7 @@ void formInput(CConv& c) {
 
 // The content follows as ordinary text and elements and becomes the label.
 void openButton(CConv& c) {
+    startStrayItem(c);
     c.write("\\hlxhtmlforminputbutton{");
 }
 
@@ -96,6 +109,7 @@ void openButton(CConv& c) {
 void openTextArea(CConv& c) {
     std::string height = textAreaLength(c, "rows", "ex", "\\height");
     std::string width = textAreaLength(c, "cols", "em", "\\width");
+    startStrayItem(c);
     c.write("\\hlxhtmlformtextarea{");
     c.write(height);
     c.write("}{");
@@ -106,6 +120,7 @@ void openTextArea(CConv& c) {
 // ***  Selections  ***
 
 void openSelect(CConv& c) {
+    startStrayItem(c);
     c.write("\\shadowbox{SELECT}");
 }
 

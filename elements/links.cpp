@@ -110,14 +110,6 @@ void openLink(CConv& conv) {
     if (hyperlinks) conv.inlineGroups().openLink(conv, linkOpening(target));
 }
 
-// The elements whose LaTeX environment a link's group must not cross.
-const char* const kEnvironmentTags[] = {"ul", "ol", "dir", "menu", "dl", "dd", "blockquote", "multicol"};
-
-bool isEnvironment(const TagFrame& frame) {
-    return std::find(std::begin(kEnvironmentTags), std::end(kEnvironmentTags), frame.tag) !=
-           std::end(kEnvironmentTags);
-}
-
 // The mark of a link whose end tag came inside a block it cannot close in.
 const std::string kEndedKey = "#ended";
 
@@ -143,6 +135,14 @@ const std::vector<ElementRow> kLinkElements = {
 };
 
 }  // namespace
+
+// The elements whose LaTeX environment a link's group must not cross.
+const char* const kEnvironmentTags[] = {"ul", "ol", "dir", "menu", "dl", "dd", "blockquote", "multicol"};
+
+bool isEnvironment(const TagFrame& frame) {
+    return std::find(std::begin(kEnvironmentTags), std::end(kEnvironmentTags), frame.tag) !=
+           std::end(kEnvironmentTags);
+}
 
 std::span<const ElementRow> linkElements() {
     return kLinkElements;

@@ -4,6 +4,11 @@
 // opened in, or outside of all of them.
 
 class CConv;
+struct TagFrame;
+
+// Whether the frame's element began a list, description, quotation or
+// column block: a LaTeX environment that groups must not cross.
+bool isEnvironment(const TagFrame& frame);
 
 // Closes up to count open links opened inside the innermost open list,
 // description, quotation or column block (anywhere when none is open). A
