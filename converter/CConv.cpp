@@ -185,19 +185,17 @@ std::vector<std::string> CConv::openTags() const {
 
 // ***  Dispatch  ***
 
-// Text that arrives in a list before its first item would leave the list
-// without an item: LaTeX takes it only after an empty item label.
-void CConv::startItemForStrayContent() {
+// LaTeX takes content in a list only after an item label.
+void CConv::startItemForStrayContent(bool belowTop) {
+    if (!mLists.awaitingItem()) return;
+    mInlineGroups.suspend(*this, belowTop);
     mLists.startStrayItem(mWriter);
 }
 
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
     if (mWriter.pendingTextIsVisible()) {
-        if (mLists.awaitingItem()) {
-            mInlineGroups.suspend(*this);
-            startItemForStrayContent();
-        }
+        startItemForStrayContent();
         mInlineGroups.resume(*this);
     }
     mWriter.writePendingText();

@@ -186,6 +186,12 @@ public:
     void closeTableDimFile();
     const std::string& tableDimFileName() const { return mTableDimFileName; }
 
+    // Content that arrives in a list before its first item (text, a form
+    // control, a quotation mark) needs an item: an empty one is started,
+    // outside the inline groups open around it. belowTop: the frame on top
+    // is the element that brings the content.
+    void startItemForStrayContent(bool belowTop = false);
+
 private:
     // How a tag is handled: the handler and what pending text becomes first.
     struct TagHandler {
@@ -195,8 +201,6 @@ private:
     using HandlerMap = TagTable<TagHandler>;
 
     void runHandler(const TagHandler& handler);
-    // Text that arrives in a list before its first item needs an item.
-    void startItemForStrayContent();
     void pushBaseFrame();
     void resetStack();
     void startBody();

@@ -23,15 +23,6 @@ std::string textAttribute(const CConv& conv, const char* name) {
     return conv.getAttribute(name, attribute) ? attribute.text() : "";
 }
 
-// A control before a list's first item needs an item, as text does: an
-// empty one, outside the inline groups around the control (whose own frame
-// is on top).
-void startStrayItem(CConv& conv) {
-    if (!conv.lists().awaitingItem()) return;
-    conv.inlineGroups().suspend(conv, true);
-    conv.lists().startStrayItem(conv.writer());
-}
-
 // The label of a submit, reset or plain button input.
 std::string buttonLabel(const std::string& type, const std::string& value) {
     if (!value.empty()) return value;
@@ -43,7 +34,7 @@ std::string buttonLabel(const std::string& type, const std::string& value) {
 void writeInput(CConv& conv, const std::string& type) {
     static const char* const kDrawnTypes[] = {"text", "checkbox", "radio", "submit", "reset", "button"};
     if (std::find(std::begin(kDrawnTypes), std::end(kDrawnTypes), type) == std::end(kDrawnTypes)) return;
-    startStrayItem(conv);
+    conv.startItemForStrayContent(true);
     Attribute attribute;
     const char* checked = conv.getAttribute("checked", attribute) ? "1" : "0";
     std::string value = textAttribute(conv, "value");
@@ -78,10 +69,11 @@ std::string textAreaLength(const CConv& conv, const char* name, const char* unit
 }
 
 // The closing brace of a button or text area; written only when the
-// element is open, so that a stray end tag cannot unbalance the document.
+// element is open, so that a stray end tag cannot unbalance the document,
+// and after the lists and groups left open inside it have ended.
 Handler closeGroup(const char* tag) {
     return [tag](CConv& c) {
-        if (c.removeFrame(tag, "")) c.write('}');
+        if (c.closeOpenedInside(tag) && c.removeFrame(tag, "")) c.write('}');
     };
 }
 
@@ -98,7 +90,7 @@ void formInput(CConv& c) {
 
 // The content follows as ordinary text and elements and becomes the label.
 void openButton(CConv& c) {
-    startStrayItem(c);
+    c.startItemForStrayContent(true);
     c.write("\\hlxhtmlforminputbutton{");
 }
 
@@ -109,7 +101,7 @@ void openButton(CConv& c) {
 void openTextArea(CConv& c) {
     std::string height = textAreaLength(c, "rows", "ex", "\\height");
     std::string width = textAreaLength(c, "cols", "em", "\\width");
-    startStrayItem(c);
+    c.startItemForStrayContent(true);
     c.write("\\hlxhtmlformtextarea{");
     c.write(height);
     c.write("}{");
@@ -120,7 +112,7 @@ void openTextArea(CConv& c) {
 // ***  Selections  ***
 
 void openSelect(CConv& c) {
-    startStrayItem(c);
+    c.startItemForStrayContent(true);
     c.write("\\shadowbox{SELECT}");
 }
 

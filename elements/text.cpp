@@ -351,7 +351,13 @@ ElementRow preformatted(const char* name) {
 // Sub- and superscripts are set in text mode, so that accented and math
 // characters may appear in them.
 ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
-    if (!closesGroup) return {.name = name, .open = writes(opening), .close = closeWrapper(name, closing)};
+    if (!closesGroup) {
+        auto open = [opening](CConv& c) {
+            c.startItemForStrayContent(true);
+            c.write(opening);
+        };
+        return {.name = name, .open = open, .close = closeWrapper(name, closing)};
+    }
     return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
             .closeGroup = writes(closing), .reopenGroup = writes(opening)};
 }
