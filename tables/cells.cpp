@@ -216,6 +216,7 @@ void openCell(CConv& conv, TableTag tag) {
         if (!conv.settings().tables) conv.write("\\par\n");
         if (header) {
             closeGroupsAbove(conv, "");
+            conv.startItemForStrayContent();
             conv.write("\\bfseries \\center ");
         }
         return;

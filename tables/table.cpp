@@ -164,6 +164,7 @@ void openTable(CConv& conv) {
     // start while the text is still being wrapped.
     if (tables.empty() && tables.floatAwaiting) conv.write("\\fillwrapfig ");
     if (tables.empty()) tables.floatAwaiting = false;
+    conv.startItemForStrayContent(true);
     conv.applyFormatting();
     conv.write("\\par ");
     tables.tags.push_back(TableTag::Table);
