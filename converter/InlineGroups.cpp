@@ -106,6 +106,13 @@ void InlineGroups::suspendInsideLinks(CConv& conv) {
 void InlineGroups::open(CConv& conv, std::string_view opening) {
     resume(conv);
     if (conv.frames().empty()) return conv.write(opening);
+    // Before a list's first item an empty group would already be content:
+    // the group opens with the content that comes, after an empty item.
+    if (conv.lists().awaitingItem()) {
+        conv.elementStack().mark(conv.frames().size() - 1, Attribute(kClosedKey, INT_TYPE, 1, "1"));
+        mSomeClosed = true;
+        return;
+    }
     saveFormatting(conv, conv.frames().size() - 1);
     conv.write(opening);
     conv.elementStack().mark(conv.frames().size() - 1, Attribute(kOpenKey, INT_TYPE, 1, "1"));
