@@ -147,9 +147,6 @@ void InlineGroups::reopen(CConv& conv, Which which) {
             continue;
         }
         conv.elementStack().unmark(i, kClosedKey);
-        // A link stands outside the other groups, as when it first opened:
-        // those left open below it (behind a button) close first.
-        if (link) close(conv, i, Which::Others);
         saveFormatting(conv, i);
         if (link)
             conv.write(stack[i].attributes.at(kOpeningKey).text());

@@ -68,12 +68,20 @@ std::string textAreaLength(const CConv& conv, const char* name, const char* unit
     return std::to_string(std::clamp(count.intValue(), 0, 100)) + unit;
 }
 
+bool isOpen(const CConv& conv, const char* tag) {
+    if (!conv.elementStack().mayBeOpen(tag)) return false;
+    const auto& frames = conv.frames();
+    return std::any_of(frames.rbegin(), frames.rend(), [tag](const TagFrame& frame) { return frame.tag == tag; });
+}
+
 // The closing brace of a button or text area; written only when the
 // element is open, so that a stray end tag cannot unbalance the document,
-// and after the lists and groups left open inside it have ended.
+// and after the lists, groups and links left open inside it have ended.
 Handler closeGroup(const char* tag) {
     return [tag](CConv& c) {
-        if (c.closeOpenedInside(tag) && c.removeFrame(tag, "")) c.write('}');
+        if (!isOpen(c, tag) || !c.closeOpenedInside(tag)) return;
+        c.close_links(tag, 1000);
+        if (c.removeFrame(tag, "")) c.write('}');
     };
 }
 
