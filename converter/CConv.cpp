@@ -1,6 +1,7 @@
 #include "converter/CConv.h"
 
 #include "elements/families.h"
+#include "elements/links.h"
 #include "fetching/fetch_process.h"
 #include "fetching/local_files.h"
 
@@ -166,8 +167,10 @@ bool CConv::closeOpenedInside(const std::string& tag) {
     // beyond it, as their formatting does in a browser, and so do those
     // whose group is closed already; links are closed by their own rules.
     for (size_t i = frames.size() - 1; i > index; --i) {
-        if (sameTagName(frames[i].tag, "a")) continue;
-        if (!InlineGroups::isClosed(frames[i]) && closeGroupOf(frames[i].tag)) mElements.erase(i);
+        if (sameTagName(frames[i].tag, "a") || InlineGroups::isClosed(frames[i])) continue;
+        // A list or quotation ends after the links opened inside it.
+        if (isEnvironment(frames[i])) closeLinksInEnvironment(*this, 1000);
+        if (closeGroupOf(frames[i].tag)) mElements.erase(i);
     }
     return true;
 }
