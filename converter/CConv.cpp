@@ -168,8 +168,8 @@ bool CConv::closeOpenedInside(const std::string& tag) {
     // whose group is closed already; links are closed by their own rules.
     for (size_t i = frames.size() - 1; i > index; --i) {
         if (sameTagName(frames[i].tag, "a") || InlineGroups::isClosed(frames[i])) continue;
-        // A list or quotation ends after the links opened inside it.
-        if (isEnvironment(frames[i])) closeLinksInEnvironment(*this, 1000);
+        // A list, quotation or button ends after the links opened inside it.
+        if (confinesLinks(frames[i])) closeLinksInEnvironment(*this, 1000);
         if (closeGroupOf(frames[i].tag)) mElements.erase(i);
     }
     return true;

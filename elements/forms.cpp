@@ -11,6 +11,7 @@
 
 #include "converter/CConv.h"
 #include "converter/strings.h"
+#include "elements/links.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +83,7 @@ Handler closeGroup(const char* tag) {
         if (!isOpen(c, tag) || !c.closeOpenedInside(tag)) return;
         c.close_links(tag, 1000);
         if (c.removeFrame(tag, "")) c.write('}');
+        closeEndedLinks(c);
     };
 }
 

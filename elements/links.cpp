@@ -144,6 +144,10 @@ bool isEnvironment(const TagFrame& frame) {
            std::end(kEnvironmentTags);
 }
 
+bool confinesLinks(const TagFrame& frame) {
+    return isEnvironment(frame) || frame.tag == "button" || frame.tag == "textarea";
+}
+
 std::span<const ElementRow> linkElements() {
     return kLinkElements;
 }
@@ -155,7 +159,7 @@ bool closeLinksInEnvironment(CConv& conv, int count, bool belowTop) {
     // it may close or as may be open.
     const int open = std::min(count, conv.elementStack().openCountBound("a"));
     for (auto frame = stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0); frame != stack.rend() && links < open; ++frame) {
-        if (isEnvironment(*frame)) break;
+        if (confinesLinks(*frame)) break;
         if (frame->tag == "a") ++links;
     }
     if (links > 0) conv.close_links("", links);
@@ -166,7 +170,7 @@ void closeEndedLinks(CConv& conv, bool belowTop) {
     while (conv.elementStack().mayBeOpen("a")) {
         const auto& stack = conv.frames();
         auto frame = std::find_if(stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0), stack.rend(),
-                                  [](const TagFrame& f) { return f.tag == "a" || isEnvironment(f); });
+                                  [](const TagFrame& f) { return f.tag == "a" || confinesLinks(f); });
         if (frame == stack.rend() || frame->tag != "a" || !frame->attributes.count(kEndedKey)) return;
         conv.close_links("", 1);
     }

@@ -9,6 +9,9 @@ struct TagFrame;
 // Whether the frame's element began a list, description, quotation or
 // column block: a LaTeX environment that groups must not cross.
 bool isEnvironment(const TagFrame& frame);
+// Whether links opened outside the element cannot close inside it: an
+// environment, or a button or text area, whose brace is open.
+bool confinesLinks(const TagFrame& frame);
 
 // Closes up to count open links opened inside the innermost open list,
 // description, quotation or column block (anywhere when none is open). A
