@@ -185,7 +185,7 @@ void CConv::applyFontSizeValue(const std::string& value) {
 void CConv::closeElements(const std::string& tag, const std::string& stopper, int count) {
     flushText();
     int removed = 0, open = 0;
-    for (; removed < count; ++removed) {
+    for (; removed < count && mElements.mayBeOpen(tag); ++removed) {
         bool closed = mInlineGroups.nearestIsClosed(frames(), tag, stopper);
         // Such an element stays open until the page body ends.
         if (mGroupClosers.find(tag) && groupEnclosesEnvironment(frames(), tag, stopper)) break;
