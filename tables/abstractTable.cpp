@@ -14,8 +14,6 @@ uint64_t workLimit(uint64_t n) {
     return 400 * n + 10000;
 }
 
-// Rows of more cells, or with wider cells, exceed the bound anyway.
-constexpr uint64_t kLongRow = 1000;
 
 bool contains(const GridCell& g, uint64_t r, uint64_t c) {
     return r >= g.row && r - g.row < g.rowspan && c >= g.col && c - g.col < g.colspan;
@@ -196,10 +194,10 @@ void abstractTable::rowRunMerge(TexBuilder& out, uint64_t r, uint64_t c, uint64_
 
 // ***  The band  ***
 
-void abstractTable::writeFramingLines(TexBuilder& out) const {
+void abstractTable::writeFramingLines(TexBuilder& out, const char* rebox) const {
     for (const GridCell& g : mCells) {
         const ShortText x = letterCodeText(static_cast<uint64_t>(g.cell));
-        out << "\\hlxcolrebox{\\box" << x << "}{";
+        out << rebox << "{\\box" << x << "}{";
         appendHeight(out, g);
         out << "}{black}{\\ccbox" << x << "}{\\calign" << x << "}\n";
     }
@@ -218,29 +216,22 @@ bool abstractTable::isPartition() const {
     return area == rows * columns;
 }
 
-// Whether the band is one row of cells from left to right without gaps,
-// few enough that the merges would gather it within their bound: for n
-// cells over w columns they scan at most n(n + 1) + 1 + 2w(n + 1) cells.
-bool abstractTable::isShortSingleRow() const {
-    const uint64_t n = mCells.size();
-    if (n > kLongRow) return false;
+// Whether the band is one row of cells from left to right without gaps.
+bool abstractTable::isSingleRow() const {
     uint64_t width = 0;
     for (const GridCell& g : mCells) {
-        if (g.row != 0 || g.rowspan != 1 || g.col != width || g.colspan == 0 || g.colspan > kLongRow) return false;
+        if (g.row != 0 || g.rowspan != 1 || g.col != width || g.colspan == 0) return false;
         width += g.colspan;
     }
-    return n * (n + 1) + 1 + 2 * width * (n + 1) <= workLimit(n);
+    return true;
 }
 
-// What the merges make of one row: its boxes side by side in the first.
-void abstractTable::gatherRow(TexBuilder& out) {
-    out << "\\sbox{";
-    appendBox(out, mCells.front().cell);
-    out << "}{";
-    for (const GridCell& g : mCells) {
-        out << "\\usebox";
-        appendBox(out, g.cell);
-    }
+// One row of cells is placed by one command, which can break a row taller
+// than a page into slices: its boxes side by side, left to right.
+void abstractTable::placeRow(TexBuilder& out) {
+    writeFramingLines(out, "\\hlxrowrebox");
+    out << "\\hlxplacerow{";
+    for (const GridCell& g : mCells) appendBox(out, g.cell);
     out << "}\n";
     mCells.clear();
 }
@@ -283,10 +274,12 @@ void abstractTable::writePlacement(TexBuilder& out) const {
 }
 
 void abstractTable::emitBand(TexBuilder& out) {
-    writeFramingLines(out);
-    if (!mCells.empty() && isShortSingleRow()) {
-        gatherRow(out);
-    } else if (!mCells.empty()) {
+    if (!mCells.empty() && isSingleRow()) {
+        placeRow(out);
+        return;
+    }
+    writeFramingLines(out, "\\hlxcolrebox");
+    if (!mCells.empty()) {
         const uint64_t n = mCells.size();
         const size_t before = out.size();
         bool gathered = false;

@@ -6,7 +6,9 @@
 // is complete, emitBand frames every box at the height of its rows and
 // gathers the boxes into \boxa, which it places on the page: a row run merge
 // sets the cells of a row side by side, a column run merge stacks the cells
-// of a column, and each evens out its run with the other first.
+// of a column, and each evens out its run with the other first. A band of
+// one row is placed by one command instead (\hlxplacerow), which sets a row
+// taller than a page in slices that break across pages.
 //
 // The merges need every position of the band's rectangle covered by exactly
 // one cell, and they cannot gather cells that interlock (a pinwheel of four
@@ -65,10 +67,10 @@ private:
     const GridCell* findExact(uint64_t r, uint64_t c) const;
     void countWork(size_t scanned) const;
     bool isPartition() const;
-    bool isShortSingleRow() const;
-    void gatherRow(TexBuilder& out);
+    bool isSingleRow() const;
+    void placeRow(TexBuilder& out);
     void gather(TexBuilder& out);
-    void writeFramingLines(TexBuilder& out) const;
+    void writeFramingLines(TexBuilder& out, const char* rebox) const;
     void writePlacement(TexBuilder& out) const;
 
     std::vector<GridCell> mCells;

@@ -12,3 +12,8 @@ endif()
 add_test(NAME hlx_pdf COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_test.py
          $<TARGET_FILE:hlx-pdf> ${CMAKE_SOURCE_DIR}/examples)
 set_tests_properties(hlx_pdf PROPERTIES LABELS typeset TIMEOUT 600)
+
+# Tables keep every word, however tall their rows.
+add_test(NAME table_text COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/table_text_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(table_text PROPERTIES LABELS typeset TIMEOUT 600)

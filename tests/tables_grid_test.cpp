@@ -86,10 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BandCase{"two_cells_side_by_side",
                  {{0, 0, 1, 1, 0}, {0, 1, 1, 1, 1}},
-                 "\\hlxcolrebox{\\boxa}{\\rowheighta}{black}{\\ccboxa}{\\caligna}\n"
-                 "\\hlxcolrebox{\\boxb}{\\rowheighta}{black}{\\ccboxb}{\\calignb}\n"
-                 "\\sbox{\\boxa}{\\usebox\\boxa\\usebox\\boxb}\n"
-                 "{\\usebox\\boxa}\\par\\nointerlineskip\n"},
+                 "\\hlxrowrebox{\\boxa}{\\rowheighta}{black}{\\ccboxa}{\\caligna}\n"
+                 "\\hlxrowrebox{\\boxb}{\\rowheighta}{black}{\\ccboxb}{\\calignb}\n"
+                 "\\hlxplacerow{\\boxa\\boxb}\n"},
         BandCase{"row_spans",
                  {{0, 0, 2, 1, 0}, {0, 1, 1, 1, 1}, {1, 1, 2, 1, 2}, {2, 0, 1, 1, 3}},
                  "\\hlxcolrebox{\\boxa}{\\rowheighta + \\rowheightb + 2\\fboxsep + 2\\fboxrule}{black}{\\ccboxa}{\\caligna}\n"
@@ -102,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\\usebox\\boxa}\\par\\nointerlineskip\n"},
         BandCase{"one_cell",
                  {{0, 0, 1, 1, 0}},
-                 "\\hlxcolrebox{\\boxa}{\\rowheighta}{black}{\\ccboxa}{\\caligna}\n"
-                 "\\sbox{\\boxa}{\\usebox\\boxa}\n"
-                 "{\\usebox\\boxa}\\par\\nointerlineskip\n"},
+                 "\\hlxrowrebox{\\boxa}{\\rowheighta}{black}{\\ccboxa}{\\caligna}\n"
+                 "\\hlxplacerow{\\boxa}\n"},
         BandCase{"three_rows_deep",
                  {{0, 0, 3, 1, 0}},
                  "\\hlxcolrebox{\\boxa}{\\rowheighta + \\rowheightb + \\rowheightc + 4\\fboxsep + 4\\fboxrule}"
@@ -148,21 +146,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A band of one row is gathered as the row run merge over its columns
 // gathers it, whatever the spans of its cells.
-TEST(GridTest, SingleRowBandsAreGatheredAsByTheRowRunMerge) {
+TEST(GridTest, SingleRowBandsArePlacedByOneRowCommand) {
     for (uint64_t cells : {1, 2, 3, 40, 120}) {
-        abstractTable band, merged;
+        abstractTable band;
+        std::string boxes;
         uint64_t col = 0;
         for (uint64_t i = 0; i < cells; ++i) {
             const uint64_t colspan = 1 + i % 3;
             band.add(0, col, 1, colspan, static_cast<int32_t>(i));
-            merged.add(0, col, 1, colspan, static_cast<int32_t>(i));
+            boxes += "\\box" + letter_code(i);
             col += colspan;
         }
-        TexBuilder expected, lines;
-        merged.rowRunMerge(expected, 0, 0, merged.columnCount());
+        TexBuilder lines;
         band.emitBand(lines);
-        EXPECT_NE(lines.view().find(expected.view()), std::string_view::npos) << cells;
-        EXPECT_EQ(lines.view().find("\\hlxplace"), std::string_view::npos) << cells;
+        const std::string placement = "\\hlxplacerow{" + boxes + "}\n";
+        EXPECT_TRUE(lines.view().ends_with(placement)) << cells;
+        EXPECT_EQ(lines.view().find("\\hlxcolrebox"), std::string_view::npos) << cells;
+        EXPECT_EQ(lines.view().find("\\usebox"), std::string_view::npos) << cells;
+        EXPECT_TRUE(band.empty());
     }
 }
 
@@ -170,6 +171,7 @@ TEST(GridTest, SingleRowBandsAreGatheredAsByTheRowRunMerge) {
 TEST(GridTest, LargeBandIsPlacedDirectly) {
     std::vector<GridCell> cells;
     for (int32_t i = 0; i < 20000; ++i) cells.push_back({0, static_cast<uint64_t>(i), 1, 1, i});
-    std::string lines = emit(cells);
-    EXPECT_NE(lines.find("\\hlxplacecell{\\boxbdpf}{19999}{0}\n"), std::string::npos);
+    EXPECT_TRUE(emit(cells).ends_with("\\boxbdpe\\boxbdpf}\n"));
+    for (int32_t i = 0; i < 20000; ++i) cells.push_back({1, static_cast<uint64_t>(i), 1, 1, 20000 + i});
+    EXPECT_NE(emit(cells).find("\\hlxplacecell{\\boxchel}{19999}{1}\n"), std::string::npos);
 }

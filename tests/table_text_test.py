@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Tables keep every word: each page is made into a PDF with hlx-pdf, and
+the words of the PDF (pdftotext) must hold each group of marker words of
+the page, every marker once and in order. The groups of one page are read
+separately: cells set side by side interleave their lines in the text.
+
+usage: table_text_test.py path/to/hlx-pdf
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def paragraphs(name, count):
+    return "".join("<p>Paragraph %s%d holds several words of running text that fill a line or two "
+                   "of the cell at its width." % (name, i) for i in range(count))
+
+
+def items(name, count):
+    return "<ul>" + "".join("<li>item %s%d here" % (name, i) for i in range(count)) + "</ul>"
+
+
+def markers(name, count):
+    return ["%s%d" % (name, i) for i in range(count)]
+
+
+# (name, page, groups of marker words, each group in order)
+PAGES = [
+    ("a list in a framed cell, three pages tall",
+     "<table border=1><tr><td>" + items("tall", 150) + "</table><p>after",
+     [markers("tall", 150) + ["after"]]),
+    ("a navigation cell beside a tall main cell",
+     "<table><tr><td valign=top>navone<br>navtwo<td>" + paragraphs("main", 120) + "</table><p>after",
+     [["navone", "navtwo"], markers("main", 120) + ["after"]]),
+    ("nested layout tables around tall content",
+     "<table width=100%><tr><td>" * 3 + "<table border=1 bgcolor=#eeeeff><tr><td>side<td>" +
+     paragraphs("deep", 150) + "</table>" * 4 + "<p>after",
+     [["side"], markers("deep", 150) + ["after"]]),
+    ("two tall cells side by side",
+     "<table border=2><tr><td>" + paragraphs("left", 90) + "<td>" + paragraphs("right", 60) + "</table>",
+     [markers("left", 90), markers("right", 60)]),
+    ("a cell taller than TeX can measure",
+     "<table><tr><td>" + paragraphs("huge", 1400) + "</table><p>after",
+     [markers("huge", 1400) + ["after"]]),
+    ("a tall cell in a row of a band with row spans",
+     "<table border=1><tr><td rowspan=2>span<td>top<tr><td>" + items("below", 30) + "</table>",
+     [["span"], ["top"] + markers("below", 30)]),
+]
+
+
+def pdf_words(hlx_pdf, page):
+    with tempfile.TemporaryDirectory(prefix="hlxtables.") as tmp:
+        source = os.path.join(tmp, "page.html")
+        with open(source, "w") as f:
+            f.write("<html><body>" + page + "</body></html>")
+        pdf = os.path.join(tmp, "page.pdf")
+        run = subprocess.run([hlx_pdf, "-nospider", "-noimages", source, "-o", pdf],
+                             capture_output=True, timeout=600, cwd=tmp)
+        if run.returncode != 0:
+            return None, run.stderr.decode("latin-1")[-1500:]
+        text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True, timeout=60)
+        return re.findall(r"\w+", text.stdout.decode("utf-8")), None
+
+
+def check_group(words, group):
+    wanted = set(group)
+    found = [w for w in words if w in wanted]
+    if found == group:
+        return None
+    missing = [w for w in group if w not in found]
+    if missing:
+        return "%d of %d missing, first %s" % (len(missing), len(group), missing[:5])
+    return "out of order or repeated: %s" % [w for w, g in zip(found, group) if w != g][:5]
+
+
+def main():
+    hlx_pdf = sys.argv[1]
+    failed = 0
+    for name, page, groups in PAGES:
+        words, problem = pdf_words(hlx_pdf, page)
+        problems = [problem] if problem else [p for p in (check_group(words, g) for g in groups) if p]
+        if problems:
+            failed += 1
+            print("FAIL %s: %s" % (name, "; ".join(problems)))
+    print("%d passed, %d failed" % (len(PAGES) - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
