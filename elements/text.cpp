@@ -403,6 +403,10 @@ const std::vector<ElementRow> kTextElements = {
     {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
      .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
      .restore = Restore::Center},
+    // A table's caption: a centred paragraph above its rows.
+    {.name = "caption", .form = SinglePair, .open = openCenter, .close = closeSingle("caption"),
+     .startEndsParagraph = true, .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+     .restore = Restore::Center},
     {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
     wrapper("sub", "\\hlxsubscript{", "}", true),
     wrapper("sup", "\\hlxsuperscript{", "}", true),

@@ -226,10 +226,12 @@ void openCell(CConv& conv, TableTag tag) {
     // A cell's own alignment, or left, is the alignment of its paragraphs.
     static const std::string kAlign = "align";
     static const Attribute kLeft(kAlign, STRING_TYPE, "left");
-    if (conv.frames().back().attributes.count(kAlign)) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
+    // A header cell is centred unless it says otherwise.
+    const bool ownAlign = conv.frames().back().attributes.count(kAlign) != 0;
+    if (ownAlign) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
     else conv.elementStack().set(propertyKey(Property::ParAlign), kLeft);
     beginCellBox(conv, tables.top(), tag);
-    if (header) conv.write("\\bfseries \\center ");
+    if (header) conv.write(ownAlign ? "\\bfseries " : "\\bfseries \\center ");
 }
 
 void closeCell(CConv& conv, TableTag tag, Closing closing) {
