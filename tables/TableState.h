@@ -12,9 +12,11 @@
 
 // A width request in wlist (kind 0 none, 1 percent of the table's width,
 // 2 pixels at 72 to the inch) or a fixed height in hlist (kind 1, in bp).
+// A column that no cell starts in, only spans cover, is empty.
 struct SizeSpec {
     int kind = 0;
     double value = 0;
+    bool empty = false;
 };
 
 // The height requested by a cell that spans the band rows first_row to

@@ -88,7 +88,8 @@ void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
     }
     t.cur_column = c + colspan;
     t.column_ctr = std::max(t.column_ctr, t.cur_column);
-    if (static_cast<int>(t.wlist.size()) < t.column_ctr) t.wlist.resize(static_cast<size_t>(t.column_ctr));
+    if (static_cast<int>(t.wlist.size()) < t.column_ctr) t.wlist.resize(static_cast<size_t>(t.column_ctr), {.empty = true});
+    t.wlist[static_cast<size_t>(c)].empty = false;
 }
 
 // The cell's colour: the nearest "bgcolor", so that a row's or a table's

@@ -67,15 +67,24 @@ TableWidth tableWidth(const Attribute* width) {
     return result;
 }
 
+namespace {
+
+void request(SizeSpec& column, int kind, double value) {
+    column.kind = kind;
+    column.value = value;
+}
+
+}  // namespace
+
 void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
                       int minwidth) {
     if (!width || colspan < 1 || width->intValue() < 1) return;
     double share = static_cast<double>(width->intValue()) / colspan;
     for (int c = column + colspan - 1; c >= column; --c) {
         if (width->type() == PERCENT_TYPE)
-            wlist[static_cast<size_t>(c)] = {1, share};
+            request(wlist[static_cast<size_t>(c)], 1, share);
         else if (width->type() == INT_TYPE)
-            wlist[static_cast<size_t>(c)] = {2, std::min(std::max<double>(minwidth, share), kMaxPixels)};
+            request(wlist[static_cast<size_t>(c)], 2, std::min(std::max<double>(minwidth, share), kMaxPixels));
     }
 }
 
@@ -125,6 +134,7 @@ void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<Siz
     double percentSum = 0, pixelSum = 0;
     int unspecified = 0;
     for (const SizeSpec& w : wlist) {
+        if (w.empty) continue;
         if (w.kind == 1) percentSum += w.value;
         else if (w.kind == 2) pixelSum += w.value;
         else ++unspecified;
@@ -134,6 +144,10 @@ void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<Siz
     if (!inlineTables) out << "\\newcommand{\\hlxtblsz" << letterCodeText(instance) << "}{";
     int column = 1;
     for (const SizeSpec& w : wlist) {
+        if (w.empty) {
+            out << "\\hlxemptycolumn{" << column++ << "}\n";
+            continue;
+        }
         out << "\\hlxmakecolsize{" << column++ << "}{";
         if (w.kind == 2)
             out << texRealText(w.value / 72) << "in ";

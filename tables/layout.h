@@ -59,7 +59,8 @@ std::string texReal(double value);
 ShortText texRealText(double value);
 
 // The column widths of a table: the definition of its size macro, or with
-// inline tables only the column lines.
+// inline tables only the column lines. A column that no cell starts in
+// takes no room.
 void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
                        bool inlineTables);
 void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,

@@ -187,15 +187,15 @@ TEST_F(ConvFixture, UnregisteredSingleTagFlushesAndDropsItsFrame) {
 }
 
 TEST_F(ConvFixture, UnregisteredPairedElementKeepsItsFrameUntilItsEndTag) {
-    push("caption");
-    conv.dispatchOpen("caption");
+    push("widget");
+    conv.dispatchOpen("widget");
     conv._filter_text("t");
-    EXPECT_EQ(conv.openTags(), (std::vector<std::string>{"caption", ""}));
-    conv.dispatchClose("caption");
+    EXPECT_EQ(conv.openTags(), (std::vector<std::string>{"widget", ""}));
+    conv.dispatchClose("widget");
     EXPECT_EQ(out.str(), "t");
     EXPECT_EQ(conv.openTags(), std::vector<std::string>{""});
     clearStack();
-    conv.dispatchClose("caption");  // nothing to remove
+    conv.dispatchClose("widget");  // nothing to remove
     EXPECT_TRUE(conv.frames().empty());
 }
 

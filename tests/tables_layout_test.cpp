@@ -125,6 +125,13 @@ TEST(TableLayoutTest, ColumnSizeBlocks) {
               "\\hlxmakecolsize{3}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
               "\\hlxfitcolumns\n"
               "}\n");
+    // A column no cell starts in takes no room, nor a share of the width.
+    EXPECT_EQ(columnSizes({{}, {1, 30, true}, {}}),
+              "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.5\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
+              "\\hlxemptycolumn{2}\n"
+              "\\hlxmakecolsize{3}{0.5\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
+              "\\hlxfitcolumns\n"
+              "}\n");
     EXPECT_EQ(columnSizes({}), "\\newcommand{\\hlxtblsza}{}\n");
     EXPECT_EQ(columnSizes({}, false, 27), "\\newcommand{\\hlxtblszbb}{}\n");
     // Percentages over 100 leave the other columns a negative share, which
