@@ -220,17 +220,20 @@ void CConv::runHandler(const TagHandler& handler) {
 // A tag without a handler writes the pending text; a single tag's frame
 // goes at once, a paired element's at its end tag.
 void CConv::dispatchSingle(const std::string& tag) {
+    mTableStateStack.measureTag(tag);
     if (auto found = SingleTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
     popFrame();
 }
 
 void CConv::dispatchOpen(const std::string& tag) {
+    mTableStateStack.measureTag(tag);
     if (auto found = OpenTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
 }
 
 void CConv::dispatchClose(const std::string& tag) {
+    mTableStateStack.measureEndTag(tag);
     if (auto found = CloseTagHandlers.find(tag)) return runHandler(found->second);
     flushText();
     popFrame();

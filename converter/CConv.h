@@ -193,6 +193,9 @@ public:
     void startItemForStrayContent(bool belowTop = false);
 
 private:
+    // The font of the text written now, for the widths of table cells.
+    TextFont textFont() const;
+
     // How a tag is handled: the handler and what pending text becomes first.
     struct TagHandler {
         Handler run;

@@ -40,6 +40,8 @@ public:
     bool restore(const Written& before);
 
     const std::string& lastFamily() const { return mLastFamily; }
+    const std::string& lastSeries() const { return mLastSeries; }
+    const std::string& lastShape() const { return mLastShape; }
     double lastSize() const { return mLastSize; }
 
 private:

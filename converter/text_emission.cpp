@@ -6,6 +6,12 @@
 
 #include <cstring>
 
+TextFont CConv::textFont() const {
+    const std::string& shape = mFormat.lastShape();
+    return {.family = mFormat.lastFamily(), .bold = mFormat.lastSeries() == "bfseries",
+            .italic = shape == "itshape" || shape == "slshape", .size = mFormat.lastSize()};
+}
+
 void CConv::_filter_text(const char* c) {
     HLX_CHECK(c, "_filter_text");
     _filter_text(c, std::strlen(c));
@@ -14,6 +20,7 @@ void CConv::_filter_text(const char* c) {
 // A zero byte ends the text, as it would end a C string.
 void CConv::_filter_text(const char* text, size_t length) {
     if (mOutline.collectingText()) mOutline.addText(text, length);
+    if (!mTableStateStack.empty()) mTableStateStack.measureText(std::string_view(text, length), textFont(), mPreformatted);
     using Mode = LatexWriter::TextMode;
     Mode mode = mPreformatted ? Mode::Preformatted : mLists.awaitingItem() ? Mode::AwaitingItem : Mode::Normal;
     mWriter.appendText(std::string_view(text, length), mode);

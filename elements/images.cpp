@@ -180,6 +180,7 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
         conv.write(wrapWidth(placedWidth));
         conv.write("}\n");
     }
+    if (!placedWidth.relativeTo) conv.tableStates().measureBox(placedWidth.amount);
     if (braced) conv.write('{');
     conv.write("\\includegraphics[clip,height=");
     conv.write(dimension(placedHeight));

@@ -4,9 +4,11 @@
 // decides which implied closes apply.
 
 #include "tables/abstractTable.h"
+#include "tables/content_width.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,14 @@ struct SpanHeight {
     double min_height = 0;
 };
 
+// The content widths of a cell spanning several columns, shared out over
+// them at the table's end.
+struct SpanWidth {
+    int column = 0;
+    int colspan = 1;
+    ContentWidth width;
+};
+
 struct TableState {
     int cur_column = 0;     // next column a cell of the current row may take
     int column_ctr = 0;     // columns of the table so far
@@ -46,6 +56,16 @@ struct TableState {
     uint64_t instance = 0;     // names the table's size macro
     bool floating = false;     // set in a wrapped figure
     int minwidth = 0;          // the smallest pixel width a cell may ask for
+    double frame = 0;          // the frame and padding around a cell, both sides, in points
+    bool hasWidth = false;     // the table asks for a width of its own
+    double pixelWidth = 0;     // in pixels, when it does so in pixels
+    std::vector<ContentWidth> content;  // per column: the widths of its cells' content
+    std::vector<SpanWidth> spans;
+    CellMeasure cell;          // the open cell's content so far
+    int cellColumn = 0;        // where the open cell starts, and its span
+    int cellColspan = 1;
+    bool cellNoWrap = false;   // the open cell's lines do not break
+    bool measuring = false;    // a cell is open
 };
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };
@@ -70,6 +90,26 @@ public:
         if (!mStates.empty()) mStates.back().cell_noimage = false;
     }
 
+    // Text, a picture of the given width and element tags in the open cell
+    // of the innermost table count towards its content widths.
+    void measureText(std::string_view text, const TextFont& font, bool preformatted) {
+        if (CellMeasure* cell = openCell()) cell->text(text, font, preformatted);
+    }
+    void measureBox(double width) {
+        if (CellMeasure* cell = openCell()) cell->box(width);
+    }
+    void measureBlock(const ContentWidth& width) {
+        if (CellMeasure* cell = openCell()) cell->block(width);
+    }
+    // The name of an element tag, "/name" for an end tag.
+    void measureTag(std::string_view name) {
+        const bool closing = !name.empty() && name.front() == '/';
+        if (CellMeasure* cell = openCell()) cell->tag(closing ? name.substr(1) : name, closing);
+    }
+    void measureEndTag(std::string_view name) {
+        if (CellMeasure* cell = openCell()) cell->tag(name, true);
+    }
+
     // The open table elements, innermost last.
     std::vector<TableTag> tags;
     // A floating table has ended on the page and no table followed it.
@@ -83,5 +123,7 @@ public:
     bool topTagIs(TableTag tag) const { return !tags.empty() && tags.back() == tag; }
 
 private:
+    CellMeasure* openCell() { return !mStates.empty() && mStates.back().measuring ? &mStates.back().cell : nullptr; }
+
     std::vector<TableState> mStates;
 };

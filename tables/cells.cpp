@@ -50,6 +50,7 @@ struct CellAttributes {
     const Attribute* height = nullptr;
     const Attribute* width = nullptr;
     const Attribute* valign = nullptr;
+    bool nowrap = false;
 };
 
 // A frame holds few attributes: one pass over them finds all.
@@ -61,6 +62,7 @@ CellAttributes cellAttributes(const TagFrame& frame) {
         else if (key == "height") own.height = &value;
         else if (key == "width") own.width = &value;
         else if (key == "valign") own.valign = &value;
+        else if (key == "nowrap") own.nowrap = true;
     }
     return own;
 }
@@ -81,7 +83,7 @@ int placeCell(TableState& t, int& colspan, int columns) {
     return c;
 }
 
-void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
+void occupyColumns(TableState& t, int c, int colspan, int rowspan, bool header) {
     for (int i = 0; i < colspan; ++i) {
         int& last = at(t.column_rows, c + i);
         last = std::max(last, t.row_ctr - 1 + rowspan);
@@ -90,6 +92,25 @@ void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
     t.column_ctr = std::max(t.column_ctr, t.cur_column);
     if (static_cast<int>(t.wlist.size()) < t.column_ctr) t.wlist.resize(static_cast<size_t>(t.column_ctr), {.empty = true});
     t.wlist[static_cast<size_t>(c)].empty = false;
+    t.cellColumn = c;
+    t.cellColspan = colspan;
+    t.cell = CellMeasure(header);
+    t.measuring = true;
+}
+
+// The open cell's content widths count towards its column, or, for a cell
+// spanning columns, towards those at the table's end.
+void noteContentWidth(TableState& t) {
+    ContentWidth width = t.cell.result();
+    t.measuring = false;
+    if (t.cellNoWrap) width.min = std::max(width.min, width.max);
+    if (t.cellColspan > 1) {
+        t.spans.push_back({t.cellColumn, t.cellColspan, width});
+        return;
+    }
+    ContentWidth& column = at(t.content, t.cellColumn);
+    column.min = std::max(column.min, width.min);
+    column.max = std::max(column.max, width.max);
 }
 
 // The cell's colour: the nearest "bgcolor", so that a row's or a table's
@@ -165,7 +186,8 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     noteRows(conv, t, tag, rowspan, height);
     const int minimum = t.minwidth;
     int c = placeCell(t, colspan, maxColumns(minimum));
-    occupyColumns(t, c, colspan, rowspan);
+    occupyColumns(t, c, colspan, rowspan, tag == TableTag::HeaderCell);
+    t.cellNoWrap = own.nowrap;
     requestCellWidth(t.wlist, c, colspan, own.width, minimum);
     t.grid.add(static_cast<uint64_t>(t.row_ctr - 1), static_cast<uint64_t>(c), static_cast<uint64_t>(rowspan),
                static_cast<uint64_t>(colspan), t.cell_ctr);
@@ -245,6 +267,7 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
         closeElementsAbove(conv, name);
     }
     TableState& t = tables.top();
+    noteContentWidth(t);
     HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "_implied_td_close");
     const int span = t.mCellRowspans[static_cast<size_t>(t.cell_ctr)];
     TexBuilder out;

@@ -15,6 +15,8 @@ namespace {
 // Pixels and bp stay below this, so that every length the tables write, and
 // every sum of them TeX forms, keeps far from its largest dimension.
 constexpr double kMaxPixels = 10000;
+// Content widths are written in whole points, at most this many.
+constexpr double kMostPoints = 16000;
 // A fixed row height: more than a page, and rows spanned together still
 // add up to a length TeX can hold.
 constexpr int kMaxHeight = 1000;
@@ -65,6 +67,10 @@ TableWidth tableWidth(const Attribute* width) {
         result = {percent, percent, 0};
     }
     return result;
+}
+
+bool asksForWidth(const Attribute* width) {
+    return width && width->intValue() >= 1 && (width->type() == INT_TYPE || width->type() == PERCENT_TYPE);
 }
 
 namespace {
@@ -129,39 +135,83 @@ std::string texReal(double value) {
     return std::string(texRealText(value).view());
 }
 
-void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
-                       bool inlineTables) {
-    double percentSum = 0, pixelSum = 0;
-    int unspecified = 0;
-    for (const SizeSpec& w : wlist) {
-        if (w.empty) continue;
-        if (w.kind == 1) percentSum += w.value;
-        else if (w.kind == 2) pixelSum += w.value;
-        else ++unspecified;
-    }
-    const double share = unspecified > 0 ? (100 - percentSum) / unspecified : 0;
-    const ShortText pixelInches = texRealText(std::min(pixelSum, kMaxPixels) / 72);
+namespace {
+
+// A width in whole points, within what TeX can hold.
+long long wholePoints(double points) {
+    return static_cast<long long>(std::ceil(std::clamp(points, 0.0, kMostPoints)));
+}
+
+void appendRequest(TexBuilder& out, const SizeSpec& w) {
+    if (w.kind == 1) out << texRealText(w.value / 100) << "\\hlxcolwidth";
+    else if (w.kind == 2) out << texRealText(w.value / 72) << "in";
+}
+
+}  // namespace
+
+void appendColumnSizes(TexBuilder& out, uint64_t instance, const ColumnRequests& columns, bool inlineTables) {
     if (!inlineTables) out << "\\newcommand{\\hlxtblsz" << letterCodeText(instance) << "}{";
-    int column = 1;
-    for (const SizeSpec& w : wlist) {
+    for (size_t i = 0; i < columns.wlist.size(); ++i) {
+        const SizeSpec& w = columns.wlist[i];
+        const long long column = static_cast<long long>(i) + 1;
         if (w.empty) {
-            out << "\\hlxemptycolumn{" << column++ << "}\n";
+            out << "\\hlxemptycolumn{" << column << "}\n";
             continue;
         }
-        out << "\\hlxmakecolsize{" << column++ << "}{";
-        if (w.kind == 2)
-            out << texRealText(w.value / 72) << "in ";
-        else
-            out << texRealText((w.kind == 1 ? w.value : share) / 100) << "\\hlxcolwidth - " << pixelInches << "in ";
-        out << "- 2\\fboxsep - 2\\fboxrule}\n";
+        const ContentWidth content = i < columns.content.size() ? columns.content[i] : ContentWidth{};
+        out << "\\hlxcolumn{" << column << "}{" << wholePoints(content.min) << "}{"
+            << wholePoints(std::max(content.max, content.min)) << "}{";
+        appendRequest(out, w);
+        out << "}\n";
     }
-    if (!wlist.empty()) out << "\\hlxfitcolumns\n";
+    if (!columns.wlist.empty()) out << "\\hlxlayoutcolumns{" << (columns.fill ? 1 : 0) << "}\n\\hlxfitcolumns\n";
     if (!inlineTables) out << "}\n";
 }
 
-void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
-                      bool inlineTables) {
+void writeColumnSizes(std::ostream& out, uint64_t instance, const ColumnRequests& columns, bool inlineTables) {
     TexBuilder block;
-    appendColumnSizes(block, instance, wlist, inlineTables);
+    appendColumnSizes(block, instance, columns, inlineTables);
     out.write(block.view().data(), static_cast<std::streamsize>(block.size()));
+}
+
+void settleSpans(std::vector<ContentWidth>& content, const std::vector<SpanWidth>& spans,
+                 const std::vector<SizeSpec>& wlist, double frame) {
+    if (content.size() < wlist.size()) content.resize(wlist.size());
+    std::vector<SpanWidth> ordered = spans;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const SpanWidth& a, const SpanWidth& b) { return a.colspan < b.colspan; });
+    for (const SpanWidth& span : ordered) {
+        double haveMin = 0, haveMax = 0;
+        int columns = 0;
+        const int end = std::min<int>(span.column + span.colspan, static_cast<int>(wlist.size()));
+        for (int c = span.column; c < end; ++c) {
+            if (wlist[static_cast<size_t>(c)].empty) continue;
+            haveMin += content[static_cast<size_t>(c)].min;
+            haveMax += content[static_cast<size_t>(c)].max;
+            ++columns;
+        }
+        if (columns == 0) continue;
+        const double frames = (columns - 1) * frame;
+        const double addMin = std::max(0.0, span.width.min - frames - haveMin) / columns;
+        const double addMax = std::max(0.0, span.width.max - frames - haveMax) / columns;
+        for (int c = span.column; c < end; ++c) {
+            if (wlist[static_cast<size_t>(c)].empty) continue;
+            content[static_cast<size_t>(c)].min += addMin;
+            content[static_cast<size_t>(c)].max += addMax;
+        }
+    }
+}
+
+ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeSpec>& wlist,
+                               double frame, double pixelWidth) {
+    ContentWidth total;
+    for (size_t i = 0; i < wlist.size() && i < content.size(); ++i) {
+        if (wlist[i].empty) continue;
+        const double fixed = wlist[i].kind == 2 ? wlist[i].value : 0;
+        total.min += std::max(content[i].min, fixed) + frame;
+        total.max += std::max({content[i].max, content[i].min, fixed}) + frame;
+    }
+    total.min = std::max(total.min, pixelWidth);
+    total.max = std::max(total.max, pixelWidth);
+    return total;
 }

@@ -45,6 +45,8 @@ struct TableWidth {
     double inches = 0;
 };
 TableWidth tableWidth(const Attribute* width);
+// Whether a width attribute asks for a width: a positive number of pixels or percent.
+bool asksForWidth(const Attribute* width);
 
 // A cell's width request entered in the columns it spans.
 void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
@@ -58,10 +60,28 @@ bool bandClosed(const std::vector<int>& column_rows, int column_ctr, int row_ctr
 std::string texReal(double value);
 ShortText texRealText(double value);
 
+// What a table's columns ask for: their width requests, the widths of their
+// content (in points; may be shorter than the requests), and whether the
+// table asks for a width of its own, which its columns then fill.
+struct ColumnRequests {
+    const std::vector<SizeSpec>& wlist;
+    const std::vector<ContentWidth>& content;
+    bool fill = false;
+};
+
 // The column widths of a table: the definition of its size macro, or with
-// inline tables only the column lines. A column that no cell starts in
+// inline tables only the column lines. TeX shares the table's width out by
+// the columns' requests and content widths; a column that no cell starts in
 // takes no room.
-void appendColumnSizes(TexBuilder& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
-                       bool inlineTables);
-void writeColumnSizes(std::ostream& out, uint64_t instance, const std::vector<SizeSpec>& wlist,
-                      bool inlineTables);
+void appendColumnSizes(TexBuilder& out, uint64_t instance, const ColumnRequests& columns, bool inlineTables);
+void writeColumnSizes(std::ostream& out, uint64_t instance, const ColumnRequests& columns, bool inlineTables);
+
+// Cells spanning several columns widen the columns they span, narrowest
+// spans first, evenly, where the columns' own content is narrower.
+void settleSpans(std::vector<ContentWidth>& content, const std::vector<SpanWidth>& spans,
+                 const std::vector<SizeSpec>& wlist, double frame);
+
+// The content widths of a whole table, frames included, at least the pixel
+// width it asks for (0 for none): what it adds to a cell it stands in.
+ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeSpec>& wlist,
+                               double frame, double pixelWidth);

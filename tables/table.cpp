@@ -74,20 +74,27 @@ void resetTableFont(CConv& conv) {
     conv.setProperty("@@@font_shape", INT_TYPE, 0, "0");
 }
 
-// The end of the table's group and the definition of its column widths.
-void writeTableEnd(CConv& conv, TableState& t) {
+// The end of the table's group and the definition of its column widths;
+// the table's content widths count in the cell it stands in.
+void writeTableEnd(CConv& conv, TableStateStack& tables) {
+    TableState& t = tables.top();
     conv.write("}\n");
     if (conv.settings().inlineTables) conv.write('{');
     HLX_CHECK(t.column_ctr == (int)t.wlist.size(), "end_table");
+    settleSpans(t.content, t.spans, t.wlist, t.frame);
+    const ColumnRequests columns{t.wlist, t.content, t.hasWidth};
     if (conv.settings().inlineTables) {
         TexBuilder out;
-        appendColumnSizes(out, t.instance, t.wlist, true);
+        appendColumnSizes(out, t.instance, columns, true);
         out << "\\hlxtable}}\n";
         conv.write(out.view());
     } else {
-        writeColumnSizes(conv.tableDimFile(), t.instance, t.wlist, false);
+        writeColumnSizes(conv.tableDimFile(), t.instance, columns, false);
     }
     if (t.floating) conv.write("\\end{wrapfigure}\n");
+    const ContentWidth width = tableContentWidth(t.content, t.wlist, t.frame, t.pixelWidth);
+    tables.pop();
+    tables.measureBlock(width);
 }
 
 // Groups that hold their content in a box or a macro argument, where a
@@ -173,7 +180,11 @@ void openTable(CConv& conv) {
     writeBoxParameters(conv, &minwidth);
     conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
     tables.top().minwidth = static_cast<int>(minwidth);
-    TableWidth size = tableWidth(ownAttribute(conv, "width"));
+    tables.top().frame = minwidth;
+    const Attribute* ownWidth = ownAttribute(conv, "width");
+    TableWidth size = tableWidth(ownWidth);
+    tables.top().hasWidth = asksForWidth(ownWidth);
+    tables.top().pixelWidth = size.inches * 72;
     if (!side.empty()) {
         beginFloat(conv, side, width, size);
         size.percent = size.floatPercent;
@@ -204,10 +215,9 @@ void end_table(CConv& conv) {
     if (tables.empty() || !tables.topTagIs(TableTag::Table)) return;
     closeGroupsAbove(conv, "table");
     flushHeldBand(conv);
-    writeTableEnd(conv, tables.top());
     tables.floatAwaiting = tables.top().floating;
+    writeTableEnd(conv, tables);
     tables.tags.pop_back();
-    tables.pop();
     conv.removeFrame("table", "");
     conv.applyFormatting();
     writeBoxParameters(conv);
@@ -234,9 +244,8 @@ void closeDownTo(CConv& conv, TableTag level) {
             closeRow(conv, Closing::AtPageEnd);
         } else {
             flushHeldBand(conv);
-            writeTableEnd(conv, tables.top());
+            writeTableEnd(conv, tables);
             tables.tags.pop_back();
-            tables.pop();
         }
         if (top == level) return;
     }

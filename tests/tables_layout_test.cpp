@@ -20,9 +20,10 @@ Attribute number(int value) { return Attribute("x", INT_TYPE, value, std::to_str
 Attribute percent(int value) { return Attribute("x", PERCENT_TYPE, value, std::to_string(value) + "%"); }
 Attribute word(const std::string& text) { return Attribute("x", STRING_TYPE, text); }
 
-std::string columnSizes(const std::vector<SizeSpec>& wlist, bool inlineTables = false, uint64_t instance = 0) {
+std::string columnSizes(const std::vector<SizeSpec>& wlist, bool inlineTables = false, uint64_t instance = 0,
+                        const std::vector<ContentWidth>& content = {}, bool fill = false) {
     std::ostringstream out;
-    writeColumnSizes(out, instance, wlist, inlineTables);
+    writeColumnSizes(out, instance, {wlist, content, fill}, inlineTables);
     return out.str();
 }
 
@@ -113,35 +114,49 @@ TEST(TableLayoutTest, RealsWithoutExponents) {
 }
 
 TEST(TableLayoutTest, ColumnSizeBlocks) {
-    EXPECT_EQ(columnSizes({{1, 50}, {2, 100}, {0, 0}}),
-              "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.5\\hlxcolwidth - 1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{2}{1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{3}{0.5\\hlxcolwidth - 1.38889in - 2\\fboxsep - 2\\fboxrule}\n"
+    // Each column with the widths of its content, in whole points, and
+    // the width its cells ask for; then the table's width is shared out.
+    EXPECT_EQ(columnSizes({{1, 50}, {2, 100}, {0, 0}}, false, 0, {{10.2, 40}, {0, 0}, {30, 12}}),
+              "\\newcommand{\\hlxtblsza}{\\hlxcolumn{1}{11}{40}{0.5\\hlxcolwidth}\n"
+              "\\hlxcolumn{2}{0}{0}{1.38889in}\n"
+              "\\hlxcolumn{3}{30}{30}{}\n"
+              "\\hlxlayoutcolumns{0}\n"
               "\\hlxfitcolumns\n"
               "}\n");
-    EXPECT_EQ(columnSizes({{}, {}, {}}),
-              "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{2}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{3}{0.333333\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxfitcolumns\n"
-              "}\n");
-    // A column no cell starts in takes no room, nor a share of the width.
-    EXPECT_EQ(columnSizes({{}, {1, 30, true}, {}}),
-              "\\newcommand{\\hlxtblsza}{\\hlxmakecolsize{1}{0.5\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
+    // A column no cell starts in takes no room; a table with a width of its
+    // own fills it.
+    EXPECT_EQ(columnSizes({{}, {1, 30, true}, {}}, true, 0, {}, true),
+              "\\hlxcolumn{1}{0}{0}{}\n"
               "\\hlxemptycolumn{2}\n"
-              "\\hlxmakecolsize{3}{0.5\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxfitcolumns\n"
-              "}\n");
+              "\\hlxcolumn{3}{0}{0}{}\n"
+              "\\hlxlayoutcolumns{1}\n"
+              "\\hlxfitcolumns\n");
     EXPECT_EQ(columnSizes({}), "\\newcommand{\\hlxtblsza}{}\n");
     EXPECT_EQ(columnSizes({}, false, 27), "\\newcommand{\\hlxtblszbb}{}\n");
-    // Percentages over 100 leave the other columns a negative share, which
-    // the column macro turns into 0. The last line narrows columns that
-    // are wider than the line together.
-    EXPECT_EQ(columnSizes({{1, 80}, {1, 40}, {0, 0}}, true),
-              "\\hlxmakecolsize{1}{0.8\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{2}{0.4\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxmakecolsize{3}{-0.2\\hlxcolwidth - 0in - 2\\fboxsep - 2\\fboxrule}\n"
-              "\\hlxfitcolumns\n");
+    EXPECT_EQ(columnSizes({{}}, true, 0, {{1e9, 1e9}}), "\\hlxcolumn{1}{16000}{16000}{}\n\\hlxlayoutcolumns{0}\n\\hlxfitcolumns\n");
+}
+
+TEST(TableLayoutTest, SpanningCellsWidenTheColumnsTheySpan) {
+    std::vector<SizeSpec> wlist(3);
+    wlist[2].empty = true;
+    std::vector<ContentWidth> content = {{10, 20}, {30, 40}};
+    // Over columns 0 and 1 (column 2 is empty): 8 points of frame between
+    // them; the rest beyond what they hold is shared evenly. The narrower
+    // span asks for no more than the columns hold.
+    settleSpans(content, {{0, 3, {68, 60}}, {0, 2, {40, 40}}}, wlist, 8);
+    EXPECT_DOUBLE_EQ(content[0].min, 20);
+    EXPECT_DOUBLE_EQ(content[1].min, 40);
+    EXPECT_DOUBLE_EQ(content[0].max, 20);
+    EXPECT_DOUBLE_EQ(content[1].max, 40);
+    EXPECT_EQ(content.size(), 3u);
+}
+
+TEST(TableLayoutTest, TableContentWidthCountsFramesAndPixelWidths) {
+    std::vector<SizeSpec> wlist = {{}, {2, 50}, {0, 0, true}};
+    const ContentWidth width = tableContentWidth({{10, 100}, {20, 30}, {}}, wlist, 6, 0);
+    EXPECT_DOUBLE_EQ(width.min, 10 + 50 + 12);
+    EXPECT_DOUBLE_EQ(width.max, 100 + 50 + 12);
+    EXPECT_DOUBLE_EQ(tableContentWidth({}, {}, 6, 300).min, 300);
 }
 
 // ***  The dimension file  ***
@@ -174,7 +189,7 @@ TEST_F(DimensionFileTest, CreatedForItsOwnerOnlyAndWrittenThroughItsDescriptor) 
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(access(name.substr(0, name.size() - 4).c_str(), F_OK), 0);  // the reserved name stays
-    writeColumnSizes(conv.tableDimFile(), 0, {}, false);
+    writeColumnSizes(conv.tableDimFile(), 0, {{}, {}}, false);
     conv.closeTableDimFile();
     std::ifstream file(name);
     std::stringstream text;
