@@ -8,6 +8,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -80,16 +82,38 @@ void request(SizeSpec& column, int kind, double value) {
     column.value = value;
 }
 
+// A width from a style, "83.4pt", "120px", "2in", "40%": kind 1 (percent) or
+// 2 (pixels, 96 to the inch as browsers count them); kind 0 when unreadable.
+SizeSpec styleWidth(const std::string& text) {
+    static const std::pair<std::string_view, double> kPixelsPer[] = {
+        {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"em", 16}};
+    const std::string word = lowerCase(trimBlanks(text));
+    char* end = nullptr;
+    const double number = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || !(number > 0)) return {};
+    const std::string_view unit(end);
+    if (unit == "%") return {1, std::min(number, 100.0)};
+    for (const auto& [name, pixels] : kPixelsPer)
+        if (unit == name) return {2, number * pixels};
+    return {};
+}
+
 }  // namespace
 
 void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
                       int minwidth) {
-    if (!width || colspan < 1 || width->intValue() < 1) return;
-    double share = static_cast<double>(width->intValue()) / colspan;
+    if (!width || colspan < 1) return;
+    SizeSpec asked;
+    if (width->type() == PERCENT_TYPE || width->type() == INT_TYPE)
+        asked = {width->type() == PERCENT_TYPE ? 1 : 2, static_cast<double>(width->intValue())};
+    else if (width->type() == STRING_TYPE)
+        asked = styleWidth(width->text());
+    if (asked.kind == 0 || asked.value < 1) return;
+    const double share = asked.value / colspan;
     for (int c = column + colspan - 1; c >= column; --c) {
-        if (width->type() == PERCENT_TYPE)
+        if (asked.kind == 1)
             request(wlist[static_cast<size_t>(c)], 1, share);
-        else if (width->type() == INT_TYPE)
+        else
             request(wlist[static_cast<size_t>(c)], 2, std::min(std::max<double>(minwidth, share), kMaxPixels));
     }
 }

@@ -85,7 +85,11 @@ TEST(TableLayoutTest, CellWidthsFillTheirColumns) {
         SizeSpec expected;
     };
     const Case cases[] = {{percent(50), 2, 8, {1, 25}}, {number(100), 2, 8, {2, 50}}, {number(4), 1, 8, {2, 8}},
-                          {number(-100), 1, 8, {0, 0}}, {word("auto"), 1, 8, {0, 0}}};
+                          {number(-100), 1, 8, {0, 0}}, {word("auto"), 1, 8, {0, 0}},
+                          // widths from a style attribute, in pixels at 96 to the inch
+                          {word(" 83.4PT"), 1, 8, {2, 111.2}}, {word("120px"), 2, 8, {2, 60}},
+                          {word("40%"), 1, 8, {1, 40}}, {word("1in"), 1, 8, {2, 96}}, {word("-3px"), 1, 8, {0, 0}},
+                          {word("12furlongs"), 1, 8, {0, 0}}};
     for (const Case& c : cases) {
         std::vector<SizeSpec> wlist(3);
         requestCellWidth(wlist, 1, c.colspan, &c.width, c.minwidth);
