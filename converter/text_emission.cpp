@@ -20,7 +20,7 @@ void CConv::_filter_text(const char* c) {
 // A zero byte ends the text, as it would end a C string.
 void CConv::_filter_text(const char* text, size_t length) {
     if (mOutline.collectingText()) mOutline.addText(text, length);
-    if (!mTableStateStack.empty()) mTableStateStack.measureText(std::string_view(text, length), textFont(), mPreformatted);
+    if (mTableStateStack.measuring()) mTableStateStack.measureText(std::string_view(text, length), textFont(), mPreformatted);
     using Mode = LatexWriter::TextMode;
     Mode mode = mPreformatted ? Mode::Preformatted : mLists.awaitingItem() ? Mode::AwaitingItem : Mode::Normal;
     mWriter.appendText(std::string_view(text, length), mode);

@@ -92,6 +92,7 @@ public:
 
     // Text, a picture of the given width and element tags in the open cell
     // of the innermost table count towards its content widths.
+    bool measuring() const { return !mStates.empty() && mStates.back().measuring; }
     void measureText(std::string_view text, const TextFont& font, bool preformatted) {
         if (CellMeasure* cell = openCell()) cell->text(text, font, preformatted);
     }

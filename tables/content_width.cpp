@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -101,23 +102,33 @@ double textWidth(std::string_view text, const TextFont& font) {
     return points(total, font);
 }
 
+// Widths are summed in thousandths of an em and turned into points where
+// a word or a line ends.
 void CellMeasure::text(std::string_view text, const TextFont& textFont, bool preformatted) {
     TextFont font = textFont;
     font.bold = font.bold || mBold;
     const Widths* widths = widthsOf(font);
-    const double space = points(charWidth(widths, ' '), font);
+    const unsigned space = charWidth(widths, ' ');
+    unsigned word = 0;
+    auto endPiece = [&] {
+        const double w = points(word, font);
+        mWord += w;
+        mLine += w;
+        word = 0;
+    };
     for (char c : text) {
         if (preformatted && (c == '\n' || c == '\r')) {
+            endPiece();
             endLine();
         } else if (!preformatted && isBlank(c)) {
+            endPiece();
             endWord();
-            mLine += space;
+            mLine += points(space, font);
         } else {
-            const double w = points(charWidth(widths, static_cast<unsigned char>(c)), font);
-            mWord += w;
-            mLine += w;
+            word += charWidth(widths, static_cast<unsigned char>(c));
         }
     }
+    endPiece();
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
 }
 
@@ -134,16 +145,59 @@ void CellMeasure::block(const ContentWidth& width) {
     mWidth.max = std::max(mWidth.max, mIndent + width.max);
 }
 
+namespace {
+
+enum class TagKind { Inline, Block, Indenting };
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+        if (name == n) return true;
+    return false;
+}
+
+// Tags are looked at by their length first: most are inline ones.
+TagKind kindOf(std::string_view name) {
+    switch (name.size()) {
+    case 1:
+        return name[0] == 'p' ? TagKind::Block : TagKind::Inline;
+    case 2:
+        if (isOneOf(name, {"ul", "ol", "dl"})) return TagKind::Indenting;
+        if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return TagKind::Block;
+        return isOneOf(name, {"br", "dt", "dd", "li", "lh", "hr", "tr"}) ? TagKind::Block : TagKind::Inline;
+    case 3:
+        if (name == "dir") return TagKind::Indenting;
+        return isOneOf(name, {"div", "pre", "xmp"}) ? TagKind::Block : TagKind::Inline;
+    case 4:
+        if (name == "menu") return TagKind::Indenting;
+        return name == "form" ? TagKind::Block : TagKind::Inline;
+    case 5:
+        return name == "table" ? TagKind::Block : TagKind::Inline;
+    case 6:
+        return name == "center" ? TagKind::Block : TagKind::Inline;
+    case 7:
+        return isOneOf(name, {"caption", "listing", "address"}) ? TagKind::Block : TagKind::Inline;
+    case 9:
+        return name == "plaintext" ? TagKind::Block : TagKind::Inline;
+    case 10:
+        return name == "blockquote" ? TagKind::Indenting : TagKind::Inline;
+    default:
+        return TagKind::Inline;
+    }
+}
+
+}  // namespace
+
 void CellMeasure::tag(std::string_view name, bool closing) {
-    static constexpr std::string_view kIndenting[] = {"ul", "ol", "dl", "menu", "dir", "blockquote"};
-    static constexpr std::string_view kBlocks[] = {
-        "p",  "br", "div", "center", "caption", "h1", "h2",    "h3",      "h4",        "h5",      "h6", "dt",
-        "dd", "li", "lh",  "pre",    "listing", "xmp", "plaintext", "hr", "address", "form", "table", "tr"};
-    if (std::find(std::begin(kIndenting), std::end(kIndenting), name) != std::end(kIndenting)) {
+    switch (kindOf(name)) {
+    case TagKind::Indenting:
         endLine();
         mIndent = std::max(0.0, mIndent + (closing ? -kIndent : kIndent));
-    } else if (std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks)) {
+        break;
+    case TagKind::Block:
         endLine();
+        break;
+    case TagKind::Inline:
+        break;
     }
 }
 
