@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Tables keep every word: each page is made into a PDF with hlx-pdf, and
-the words of the PDF (pdftotext) must hold each group of marker words of
-the page, every marker once and in order. The groups of one page are read
-separately: cells set side by side interleave their lines in the text.
+"""Tables keep every word and set their columns as a browser does: each
+page is made into a PDF with hlx-pdf, and the words of the PDF (pdftotext
+-bbox) must hold each group of marker words of the page, every marker once
+and in order; where it matters, a check on the words' positions follows.
+The groups of one page are read separately: cells set side by side
+interleave their lines in the text.
 
 usage: table_text_test.py path/to/hlx-pdf
 """
+import html
 import os
 import re
 import subprocess
@@ -26,7 +29,12 @@ def markers(name, count):
     return ["%s%d" % (name, i) for i in range(count)]
 
 
-# (name, page, groups of marker words, each group in order)
+def at(words, text):
+    """The box (x0, y0, x1, y1) of the first word that is the text."""
+    return next(box for word, box in words if word == text)
+
+
+# (name, page, groups of marker words, each group in order[, check of the positions])
 PAGES = [
     ("a list in a framed cell, three pages tall",
      "<table border=1><tr><td>" + items("tall", 150) + "</table><p>after",
@@ -47,6 +55,31 @@ PAGES = [
     ("a tall cell in a row of a band with row spans",
      "<table border=1><tr><td rowspan=2>span<td>top<tr><td>" + items("below", 30) + "</table>",
      [["span"], ["top"] + markers("below", 30)]),
+    ("forty nested tables",
+     "<table border=1><tr><td>outer" * 40 + " innermost" + "</table>" * 40 + "<p>after",
+     [["innermost", "after"]]),
+    ("columns as wide as their content",
+     "<table border=1><tr><td>narrow<td>wide wide wide wide wide<td>after</table>",
+     [["narrow", "after"]],
+     lambda words: at(words, "wide")[0] - at(words, "narrow")[0] < 40 and
+                   at(words, "after")[0] - at(words, "wide")[0] > 100),
+    ("a cell spanning a thousand columns leaves room for the others",
+     "<table border=1><tr><td colspan=1000>spanning<tr><td>first<td>second</table>",
+     [["spanning", "first", "second"]],
+     lambda words: at(words, "first")[2] < at(words, "second")[0] < at(words, "first")[2] + 20),
+    ("rows without padding do not touch",
+     "<table cellpadding=0 cellspacing=0><tr><td>rowone<tr><td>rowtwo<tr><td>rowthree</table>",
+     [["rowone", "rowtwo", "rowthree"]],
+     lambda words: at(words, "rowtwo")[1] - at(words, "rowone")[1] >= 11 and
+                   at(words, "rowthree")[1] - at(words, "rowtwo")[1] >= 11),
+    ("a caption centred above the rows, header cells aligned as they say",
+     "<table border=1 width=100%><caption>thecaption</caption><tr><th align=left>lefthead"
+     "<th align=right>righthead<tr><td>cellone<td>celltwo</table>",
+     [["thecaption", "lefthead", "cellone"], ["righthead", "celltwo"]],
+     lambda words: at(words, "thecaption")[3] <= at(words, "lefthead")[1] and
+                   abs((at(words, "thecaption")[0] + at(words, "thecaption")[2]) / 2 - 306) < 20 and
+                   abs(at(words, "lefthead")[0] - at(words, "cellone")[0]) < 2 and
+                   at(words, "righthead")[2] - at(words, "celltwo")[2] > 150),
 ]
 
 
@@ -60,13 +93,18 @@ def pdf_words(hlx_pdf, page):
                              capture_output=True, timeout=600, cwd=tmp)
         if run.returncode != 0:
             return None, run.stderr.decode("latin-1")[-1500:]
-        text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], capture_output=True, timeout=60)
-        return re.findall(r"\w+", text.stdout.decode("utf-8")), None
+        text = subprocess.run(["pdftotext", "-bbox", "-enc", "UTF-8", pdf, "-"], capture_output=True, timeout=60)
+        words = []
+        for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+                             text.stdout.decode("utf-8")):
+            box = tuple(float(m.group(i)) for i in range(1, 5))
+            words += [(w, box) for w in re.findall(r"\w+", html.unescape(m.group(5)))]
+        return words, None
 
 
 def check_group(words, group):
     wanted = set(group)
-    found = [w for w in words if w in wanted]
+    found = [w for w, _ in words if w in wanted]
     if found == group:
         return None
     missing = [w for w in group if w not in found]
@@ -78,9 +116,11 @@ def check_group(words, group):
 def main():
     hlx_pdf = sys.argv[1]
     failed = 0
-    for name, page, groups in PAGES:
+    for name, page, groups, *check in PAGES:
         words, problem = pdf_words(hlx_pdf, page)
         problems = [problem] if problem else [p for p in (check_group(words, g) for g in groups) if p]
+        if not problems and check and not check[0](words):
+            problems = ["words out of place"]
         if problems:
             failed += 1
             print("FAIL %s: %s" % (name, "; ".join(problems)))
