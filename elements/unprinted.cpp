@@ -1,6 +1,6 @@
 // Elements whose tags the scanner and the grammar must know but that write
-// nothing of their own: the document's metadata, embedded objects, table
-// structure, whose content (if any) comes out as ordinary text.
+// nothing of their own: the document's metadata, embedded objects, columns
+// of tables, whose content (if any) comes out as ordinary text.
 
 #include "elements/families.h"
 
@@ -31,9 +31,6 @@ const std::vector<ElementRow> kUnprintedElements = {
     singlePair("frame"),
     singlePair("col"),
     singlePair("colgroup"),
-    singlePair("tbody"),
-    singlePair("tfoot"),
-    singlePair("thead"),
 };
 
 }  // namespace

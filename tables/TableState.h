@@ -66,6 +66,9 @@ struct TableState {
     int cellColspan = 1;
     bool cellNoWrap = false;   // the open cell's lines do not break
     bool measuring = false;    // a cell is open
+    bool headerCellsOnly = true;  // the band has no data cell
+    bool rowsInHead = true;       // the band's rows stand in the table's head
+    bool bodyPlaced = false;      // a band that does not head the table is placed
 };
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };
@@ -118,6 +121,8 @@ public:
     // Whether a floating table or image may still have text wrapping
     // beside it; the next call says no, until another one floats.
     bool takeAwaitingFloat() { return std::exchange(floatAwaiting, false); }
+    // A table's head is open: its rows head the table.
+    bool inHead = false;
     // Tables of the run so far: the next table's number.
     uint64_t instanceCount = 0;
     BackgroundCache lastBackground;

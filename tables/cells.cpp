@@ -188,6 +188,7 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     int c = placeCell(t, colspan, maxColumns(minimum));
     occupyColumns(t, c, colspan, rowspan, tag == TableTag::HeaderCell);
     t.cellNoWrap = own.nowrap;
+    if (tag == TableTag::DataCell) t.headerCellsOnly = false;
     requestCellWidth(t.wlist, c, colspan, own.width, minimum);
     t.grid.add(static_cast<uint64_t>(t.row_ctr - 1), static_cast<uint64_t>(c), static_cast<uint64_t>(rowspan),
                static_cast<uint64_t>(colspan), t.cell_ctr);

@@ -57,13 +57,26 @@ void settleRowHeights(TexBuilder& out, TableState& t) {
     }
 }
 
+// Whether the band heads the table: it comes before any other, and its
+// cells are header cells or its rows stand in the table's head. (One band
+// heads a table at most.)
+bool headsTable(const TableState& t) {
+    return !t.bodyPlaced && !t.grid.empty() && (t.headerCellsOnly || t.rowsInHead);
+}
+
 // Writes the band and starts a new one; the names of its lengths and boxes
 // are used again by the next band. A band without cells places nothing.
+// The band that heads a table is kept, to be placed again at the top of
+// each page the table goes on to.
 void flushBand(CConv& conv, TableState& t) {
     TexBuilder out;
     out << "%\n%reduce and spew\n%\n";
     settleRowHeights(out, t);
+    const bool header = headsTable(t);
     if (!t.grid.empty()) t.grid.emitBand(out);
+    if (header) out << "\\hlxkeepheader\n";
+    if (!t.grid.empty()) t.bodyPlaced = true;
+    t.headerCellsOnly = t.rowsInHead = true;
     conv.write(out.view());
     t.cell_ctr = t.row_ctr = t.rowheight_ctr = 0;
     t.column_rows.clear();
@@ -109,6 +122,7 @@ void openRow(CConv& conv) {
     if (tables.empty()) return;
     tables.tags.push_back(TableTag::Row);
     TableState& t = tables.top();
+    if (!tables.inHead) t.rowsInHead = false;
     t.cur_column = 0;
     const int previous = t.row_ctr++;
     if (t.rowheight_ctr <= previous) {

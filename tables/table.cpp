@@ -176,6 +176,7 @@ void openTable(CConv& conv) {
     conv.write("\\par ");
     tables.tags.push_back(TableTag::Table);
     tables.push(conv.tableStates().instanceCount);
+    tables.inHead = false;
     double minwidth = 0;
     writeBoxParameters(conv, &minwidth);
     conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
@@ -218,6 +219,7 @@ void end_table(CConv& conv) {
     tables.floatAwaiting = tables.top().floating;
     writeTableEnd(conv, tables);
     tables.tags.pop_back();
+    tables.inHead = false;
     conv.removeFrame("table", "");
     conv.applyFormatting();
     writeBoxParameters(conv);
@@ -270,6 +272,21 @@ using tables::openRow;
 using tables::endRow;
 using tables::openCell;
 
+// The head of a table ("thead", up to "/thead", "tbody" or "tfoot"): its rows
+// are placed again at the top of each page the table goes on to. The tags
+// write nothing.
+Handler marksHead(bool head) {
+    return [head](CConv& c) {
+        c.flushText();
+        c.popFrame();
+        c.tableStates().inHead = head;
+    };
+}
+
+ElementRow groupRow(const char* name, bool head) {
+    return {.name = name, .form = TagForm::SinglePair, .open = marksHead(head), .close = marksHead(false)};
+}
+
 ElementRow tableRow(const char* name, TableTag tag, bool endsParagraph, Handler open) {
     return {.name = name, .form = TagForm::SinglePair, .open = std::move(open),
             .startEndsParagraph = true, .endEndsParagraph = endsParagraph, .startSkipsSpace = true,
@@ -283,6 +300,9 @@ const std::vector<ElementRow> kTableElements = {
      .startSkipsSpace = true, .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Row); }},
     tableRow("td", TableTag::DataCell, true, [](CConv& c) { openCell(c, TableTag::DataCell); }),
     tableRow("th", TableTag::HeaderCell, false, [](CConv& c) { openCell(c, TableTag::HeaderCell); }),
+    groupRow("thead", true),
+    groupRow("tbody", false),
+    groupRow("tfoot", false),
 };
 
 }  // namespace

@@ -55,6 +55,12 @@ PAGES = [
     ("a tall cell in a row of a band with row spans",
      "<table border=1><tr><td rowspan=2>span<td>top<tr><td>" + items("below", 30) + "</table>",
      [["span"], ["top"] + markers("below", 30)]),
+    ("a header row repeated on each page the table goes on to",
+     "<table border=1><tr><th>headword<th>other" + "".join("<tr><td>r%d<td>x" % i for i in range(160)) +
+     "</table><table><thead><tr><td>headcell</thead><tbody>" + "".join("<tr><td>b%d" % i for i in range(160)) +
+     "</table>",
+     [["r%d" % i for i in range(160)], ["b%d" % i for i in range(160)]],
+     lambda words: [w for w, _ in words].count("headword") >= 3 and [w for w, _ in words].count("headcell") >= 3),
     ("forty nested tables",
      "<table border=1><tr><td>outer" * 40 + " innermost" + "</table>" * 40 + "<p>after",
      [["innermost", "after"]]),
