@@ -19,6 +19,7 @@ struct SizeSpec {
     int kind = 0;
     double value = 0;
     bool empty = false;
+    bool fromSpan = false;  // asked for by a cell spanning several columns
 };
 
 // The height requested by a cell that spans the band rows first_row to

@@ -1,9 +1,12 @@
 #include "tables/abstractTable.h"
 
+#include "tables/layout.h"
 #include "tables/letter_code.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -273,11 +276,64 @@ void abstractTable::writePlacement(TexBuilder& out) const {
     out << "}\n";
 }
 
+// A band of several rows that is taller than a page is placed row by row
+// instead, each row as a row of its own, so that the page may break between
+// them: a cell spanning rows stands in the first of them, and an empty cell
+// on its background keeps its place in the others. Bands whose rows are
+// spanned by so many cells that this would write much more than the band
+// are always placed whole.
+bool abstractTable::writeRowByRow(TexBuilder& out) const {
+    const uint64_t rows = rowCount();
+    std::vector<std::vector<const GridCell*>> covering(rows);
+    uint64_t entries = 0;
+    for (const GridCell& g : mCells) {
+        entries += std::min(g.rowspan, rows - std::min(g.row, rows));
+        if (entries > 8 * mCells.size() + 64) return false;
+        for (uint64_t r = g.row; r < g.row + g.rowspan && r < rows; ++r) covering[r].push_back(&g);
+    }
+    out << "\\hlxtallband{";
+    for (uint64_t r = 0; r < rows; ++r) out << "\\rowheight" << letterCodeText(r);
+    out << "}{%\n";
+    for (uint64_t r = 0; r < rows; ++r) writeRow(out, r, covering[r]);
+    out << "}{%\n";
+    return true;
+}
+
+void abstractTable::writeRow(TexBuilder& out, uint64_t r, std::vector<const GridCell*>& cells) const {
+    std::sort(cells.begin(), cells.end(), [](const GridCell* a, const GridCell* b) { return a->col < b->col; });
+    const ShortText row = letterCodeText(r);
+    out << "\\hlxrowheight{\\rowheight" << row << "}{";
+    for (const GridCell* g : cells)
+        if (g->row == r) appendBox(out, g->cell);
+    out << "}\n";
+    std::vector<std::string> boxes;
+    uint64_t standins = 0;
+    for (const GridCell* g : cells) {
+        const ShortText x = letterCodeText(static_cast<uint64_t>(g->cell));
+        std::string box;
+        if (g->row == r) {
+            box = "\\box" + std::string(x.view());
+        } else {
+            const ShortText s = letterCodeText(standins++);
+            box = "\\hlxstandin" + std::string(s.view());
+            out << "\\hlxstandin{" << s << "}{";
+            appendSpanWidth(out, g->col, g->colspan);
+            out << "}\n";
+        }
+        out << "\\hlxrowrebox{" << box << "}{\\hlxrowtotal}{black}{\\ccbox" << x << "}{\\calign" << x << "}\n";
+        boxes.push_back(std::move(box));
+    }
+    out << "\\hlxplacerow{";
+    for (const std::string& box : boxes) out << box;
+    out << "}\n";
+}
+
 void abstractTable::emitBand(TexBuilder& out) {
     if (!mCells.empty() && isSingleRow()) {
         placeRow(out);
         return;
     }
+    const bool byRows = !mCells.empty() && writeRowByRow(out);
     writeFramingLines(out, "\\hlxcolrebox");
     if (!mCells.empty()) {
         const uint64_t n = mCells.size();
@@ -301,5 +357,6 @@ void abstractTable::emitBand(TexBuilder& out) {
         if (!gathered) writePlacement(out);
     }
     out << "{\\usebox\\boxa}\\par\\nointerlineskip\n";
+    if (byRows) out << "}\n";
     mCells.clear();
 }

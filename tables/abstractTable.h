@@ -69,6 +69,8 @@ private:
     bool isPartition() const;
     bool isSingleRow() const;
     void placeRow(TexBuilder& out);
+    bool writeRowByRow(TexBuilder& out) const;
+    void writeRow(TexBuilder& out, uint64_t r, std::vector<const GridCell*>& cells) const;
     void gather(TexBuilder& out);
     void writeFramingLines(TexBuilder& out, const char* rebox) const;
     void writePlacement(TexBuilder& out) const;

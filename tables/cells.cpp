@@ -147,19 +147,6 @@ void appendVerticalAlignment(TexBuilder& out, const Attribute* valign, std::stri
     out << "\\alloccom{calign" << x << "}{" << std::string_view(letter) << "}\n";
 }
 
-// The width of the columns c + 1 to c + colspan, with the frame space of the
-// boundaries between them.
-void appendWidth(TexBuilder& out, int c, int colspan) {
-    for (int k = c + 1; k <= c + colspan; ++k) {
-        if (k > c + 1) out << " + ";
-        out << "\\hlxctrtoken{tccol}{" << k << '}';
-    }
-    if (colspan > 1) {
-        const int m = 2 * colspan - 2;
-        out << " + " << m << "\\fboxsep + " << m << "\\fboxrule";
-    }
-}
-
 // A cell's fixed height and its rows below: allocated ahead, and requested
 // of its row or, for a cell spanning rows, of the band flush. A data cell
 // spanning rows without a height asks for its own height there.
@@ -203,7 +190,7 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     }
     out << "\\allocbox{box" << x << "}\\sbox{\\box" << x << "}{\\begin{minipage}[c]{";
     const size_t width = out.size();
-    appendWidth(out, c, colspan);
+    appendSpanWidth(out, static_cast<uint64_t>(c), static_cast<uint64_t>(colspan));
     const size_t widthEnd = out.size();
     out << "}\\setlength{\\hlxcolwidth}{";
     out.appendAgain(width, widthEnd);

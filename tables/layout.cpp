@@ -71,6 +71,17 @@ TableWidth tableWidth(const Attribute* width) {
     return result;
 }
 
+void appendSpanWidth(TexBuilder& out, uint64_t c, uint64_t colspan) {
+    for (uint64_t k = c + 1; k <= c + colspan; ++k) {
+        if (k > c + 1) out << " + ";
+        out << "\\hlxctrtoken{tccol}{" << k << '}';
+    }
+    if (colspan > 1) {
+        const uint64_t m = 2 * colspan - 2;
+        out << " + " << m << "\\fboxsep + " << m << "\\fboxrule";
+    }
+}
+
 bool asksForWidth(const Attribute* width) {
     return width && width->intValue() >= 1 && (width->type() == INT_TYPE || width->type() == PERCENT_TYPE);
 }
@@ -111,10 +122,15 @@ void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, con
     if (asked.kind == 0 || asked.value < 1) return;
     const double share = asked.value / colspan;
     for (int c = column + colspan - 1; c >= column; --c) {
+        SizeSpec& w = wlist[static_cast<size_t>(c)];
+        // As in a browser, a column keeps the width its own cells ask for
+        // over what a cell spanning it asks.
+        if (colspan > 1 && w.kind != 0 && !w.fromSpan) continue;
         if (asked.kind == 1)
-            request(wlist[static_cast<size_t>(c)], 1, share);
+            request(w, 1, share);
         else
-            request(wlist[static_cast<size_t>(c)], 2, std::min(std::max<double>(minwidth, share), kMaxPixels));
+            request(w, 2, std::min(std::max<double>(minwidth, share), kMaxPixels));
+        w.fromSpan = colspan > 1;
     }
 }
 

@@ -48,6 +48,10 @@ TableWidth tableWidth(const Attribute* width);
 // Whether a width attribute asks for a width: a positive number of pixels or percent.
 bool asksForWidth(const Attribute* width);
 
+// The width of a cell over the columns c + 1 to c + colspan, with the frame
+// space of the boundaries between them.
+void appendSpanWidth(TexBuilder& out, uint64_t c, uint64_t colspan);
+
 // A cell's width request entered in the columns it spans.
 void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
                       int minwidth);

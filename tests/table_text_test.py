@@ -52,9 +52,11 @@ PAGES = [
     ("a cell taller than TeX can measure",
      "<table><tr><td>" + paragraphs("huge", 1400) + "</table><p>after",
      [markers("huge", 1400) + ["after"]]),
-    ("a tall cell in a row of a band with row spans",
-     "<table border=1><tr><td rowspan=2>span<td>top<tr><td>" + items("below", 30) + "</table>",
-     [["span"], ["top"] + markers("below", 30)]),
+    ("a band with row spans, short and taller than a page",
+     "<table border=1><tr><td rowspan=2>span<td>top<tr><td>" + items("below", 30) + "</table>"
+     "<table border=1><tr><td rowspan=3 bgcolor=black>&nbsp;<td>" + items("tallone", 120) +
+     "<tr><td>" + paragraphs("talltwo", 100) + "<tr><td>last</table>",
+     [["span"], ["top"] + markers("below", 30)] + [markers("tallone", 120) + markers("talltwo", 100) + ["last"]]),
     ("a header row repeated on each page the table goes on to",
      "<table border=1><tr><th>headword<th>other" + "".join("<tr><td>r%d<td>x" % i for i in range(160)) +
      "</table><table><thead><tr><td>headcell</thead><tbody>" + "".join("<tr><td>b%d" % i for i in range(160)) +

@@ -68,7 +68,15 @@ TEST(GridTest, RowRunMergeAppendsTheMergedCell) {
     EXPECT_EQ(grid.cells()[0].colspan, 3u);
 }
 
-// Bands as (cells in, lines out).
+// The lines that set a band of several rows whole: a band of several rows is
+// written twice, row by row and whole, for TeX to choose by its height.
+std::string wholeForm(const std::string& lines) {
+    if (lines.rfind("\\hlxtallband{", 0) != 0) return lines;
+    const size_t whole = lines.find("}{%\n", lines.find("}{%\n") + 1) + 4;
+    return lines.substr(whole, lines.size() - whole - 2);
+}
+
+// Bands as (cells in, lines out; for several rows, the lines of the band set whole).
 struct BandCase {
     const char* name;
     std::vector<GridCell> cells;
@@ -78,7 +86,31 @@ struct BandCase {
 class BandTest : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(BandTest, Lines) {
-    EXPECT_EQ(emit(GetParam().cells), GetParam().lines);
+    EXPECT_EQ(wholeForm(emit(GetParam().cells)), GetParam().lines);
+}
+
+TEST(GridTest, BandOfSeveralRowsIsAlsoWrittenRowByRow) {
+    // A cell over two rows beside two cells: in the second row an empty
+    // cell of its width stands in for it.
+    EXPECT_EQ(emit({{0, 0, 2, 1, 0}, {0, 1, 1, 1, 1}, {1, 1, 1, 1, 2}}),
+              "\\hlxtallband{\\rowheighta\\rowheightb}{%\n"
+              "\\hlxrowheight{\\rowheighta}{\\boxa\\boxb}\n"
+              "\\hlxrowrebox{\\boxa}{\\hlxrowtotal}{black}{\\ccboxa}{\\caligna}\n"
+              "\\hlxrowrebox{\\boxb}{\\hlxrowtotal}{black}{\\ccboxb}{\\calignb}\n"
+              "\\hlxplacerow{\\boxa\\boxb}\n"
+              "\\hlxrowheight{\\rowheightb}{\\boxc}\n"
+              "\\hlxstandin{a}{\\hlxctrtoken{tccol}{1}}\n"
+              "\\hlxrowrebox{\\hlxstandina}{\\hlxrowtotal}{black}{\\ccboxa}{\\caligna}\n"
+              "\\hlxrowrebox{\\boxc}{\\hlxrowtotal}{black}{\\ccboxc}{\\calignc}\n"
+              "\\hlxplacerow{\\hlxstandina\\boxc}\n"
+              "}{%\n"
+              "\\hlxcolrebox{\\boxa}{\\rowheighta + \\rowheightb + 2\\fboxsep + 2\\fboxrule}{black}{\\ccboxa}{\\caligna}\n"
+              "\\hlxcolrebox{\\boxb}{\\rowheighta}{black}{\\ccboxb}{\\calignb}\n"
+              "\\hlxcolrebox{\\boxc}{\\rowheightb}{black}{\\ccboxc}{\\calignc}\n"
+              "\\sbox{\\boxb}{\\vbox{\\hbox{\\usebox\\boxb}\\nointerlineskip\\hbox{\\usebox\\boxc}}}\n"
+              "\\sbox{\\boxa}{\\usebox\\boxa\\usebox\\boxb}\n"
+              "{\\usebox\\boxa}\\par\\nointerlineskip\n"
+              "}\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -99,6 +99,17 @@ TEST(TableLayoutTest, CellWidthsFillTheirColumns) {
         }
         EXPECT_EQ(wlist[0].kind, 0);
     }
+    // A column keeps what its own cells ask for over what a spanning cell
+    // asks, whichever comes first.
+    std::vector<SizeSpec> wlist(3);
+    const Attribute half = percent(50), all = percent(90), pixels = number(30);
+    requestCellWidth(wlist, 0, 1, &half, 8);
+    requestCellWidth(wlist, 0, 3, &all, 8);
+    EXPECT_DOUBLE_EQ(wlist[0].value, 50);
+    EXPECT_DOUBLE_EQ(wlist[1].value, 30);
+    requestCellWidth(wlist, 1, 1, &pixels, 8);
+    EXPECT_EQ(wlist[1].kind, 2);
+    EXPECT_DOUBLE_EQ(wlist[1].value, 30);
 }
 
 TEST(TableLayoutTest, BandClosesWhenNoCellReachesBelowTheRow) {
