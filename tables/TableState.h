@@ -69,7 +69,7 @@ struct TableState {
     bool measuring = false;    // a cell is open
     bool headerCellsOnly = true;  // the band has no data cell
     bool rowsInHead = true;       // the band's rows stand in the table's head
-    bool bodyPlaced = false;      // a band that does not head the table is placed
+    bool bandPlaced = false;      // a band is placed: no later one heads the table
 };
 
 enum class TableTag { Table, Row, DataCell, HeaderCell };

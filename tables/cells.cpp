@@ -83,7 +83,7 @@ int placeCell(TableState& t, int& colspan, int columns) {
     return c;
 }
 
-void occupyColumns(TableState& t, int c, int colspan, int rowspan, bool header) {
+void occupyColumns(TableState& t, int c, int colspan, int rowspan) {
     for (int i = 0; i < colspan; ++i) {
         int& last = at(t.column_rows, c + i);
         last = std::max(last, t.row_ctr - 1 + rowspan);
@@ -92,8 +92,13 @@ void occupyColumns(TableState& t, int c, int colspan, int rowspan, bool header) 
     t.column_ctr = std::max(t.column_ctr, t.cur_column);
     if (static_cast<int>(t.wlist.size()) < t.column_ctr) t.wlist.resize(static_cast<size_t>(t.column_ctr), {.empty = true});
     t.wlist[static_cast<size_t>(c)].empty = false;
+}
+
+// The cell's content is measured from now on, until it closes.
+void startMeasuring(TableState& t, int c, int colspan, bool header, bool noWrap) {
     t.cellColumn = c;
     t.cellColspan = colspan;
+    t.cellNoWrap = noWrap;
     t.cell = CellMeasure(header);
     t.measuring = true;
 }
@@ -173,8 +178,8 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
     noteRows(conv, t, tag, rowspan, height);
     const int minimum = t.minwidth;
     int c = placeCell(t, colspan, maxColumns(minimum));
-    occupyColumns(t, c, colspan, rowspan, tag == TableTag::HeaderCell);
-    t.cellNoWrap = own.nowrap;
+    occupyColumns(t, c, colspan, rowspan);
+    startMeasuring(t, c, colspan, tag == TableTag::HeaderCell, own.nowrap);
     if (tag == TableTag::DataCell) t.headerCellsOnly = false;
     requestCellWidth(t.wlist, c, colspan, own.width, minimum);
     t.grid.add(static_cast<uint64_t>(t.row_ctr - 1), static_cast<uint64_t>(c), static_cast<uint64_t>(rowspan),

@@ -61,7 +61,7 @@ void settleRowHeights(TexBuilder& out, TableState& t) {
 // cells are header cells or its rows stand in the table's head. (One band
 // heads a table at most.)
 bool headsTable(const TableState& t) {
-    return !t.bodyPlaced && !t.grid.empty() && (t.headerCellsOnly || t.rowsInHead);
+    return !t.bandPlaced && !t.grid.empty() && (t.headerCellsOnly || t.rowsInHead);
 }
 
 // Writes the band and starts a new one; the names of its lengths and boxes
@@ -75,7 +75,7 @@ void flushBand(CConv& conv, TableState& t) {
     const bool header = headsTable(t);
     if (!t.grid.empty()) t.grid.emitBand(out);
     if (header) out << "\\hlxkeepheader\n";
-    if (!t.grid.empty()) t.bodyPlaced = true;
+    if (!t.grid.empty()) t.bandPlaced = true;
     t.headerCellsOnly = t.rowsInHead = true;
     conv.write(out.view());
     t.cell_ctr = t.row_ctr = t.rowheight_ctr = 0;
