@@ -63,6 +63,13 @@ PAGES = [
      "</table>",
      [["r%d" % i for i in range(160)], ["b%d" % i for i in range(160)]],
      lambda words: [w for w, _ in words].count("headword") >= 3 and [w for w, _ in words].count("headcell") >= 3),
+    ("an image beside a floating table far wider than the page",
+     "<table border=off cellpadding=500 align=left><tr><td rowspan=3 colspan=-1><th width=99999 bgcolor=#ffffff "
+     "valign=top><blockquote>elit tempor lorem</blockquote> <p align=center>eiusmod elit</th><td rowspan=2000000000>"
+     "sed tempor ipsum <blockquote>sed dolor</pre> ipsum sed</td><td colspan=12 height=-10><div align=right>do "
+     "eiusmod</div> dolor <b>sit</b> amet\n<sup><img src=small.png alt=\"\"> <br></sup>\n<hr>\nipsum et\n"
+     "<h5>aliqua xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx aliqua ut</h5>",
+     []),  # typesets: the line beside the figure has no width left for the image
     ("forty nested tables",
      "<table border=1><tr><td>outer" * 40 + " innermost" + "</table>" * 40 + "<p>after",
      [["innermost", "after"]]),
@@ -93,11 +100,12 @@ PAGES = [
 
 def pdf_words(hlx_pdf, page):
     with tempfile.TemporaryDirectory(prefix="hlxtables.") as tmp:
+        subprocess.run(["gm", "convert", "-size", "8x6", "xc:#3366cc", os.path.join(tmp, "small.png")], check=True)
         source = os.path.join(tmp, "page.html")
         with open(source, "w") as f:
             f.write("<html><body>" + page + "</body></html>")
         pdf = os.path.join(tmp, "page.pdf")
-        run = subprocess.run([hlx_pdf, "-nospider", "-noimages", source, "-o", pdf],
+        run = subprocess.run([hlx_pdf, "-nospider", source, "-o", pdf],
                              capture_output=True, timeout=600, cwd=tmp)
         if run.returncode != 0:
             return None, run.stderr.decode("latin-1")[-1500:]
