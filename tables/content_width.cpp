@@ -116,6 +116,10 @@ void CellMeasure::text(std::string_view text, const TextFont& textFont, bool pre
         mLine += w;
         word = 0;
     };
+    auto startPiece = [&] {
+        mLine += mPendingSpace;
+        mPendingSpace = 0;
+    };
     for (char c : text) {
         if (preformatted && (c == '\n' || c == '\r')) {
             endPiece();
@@ -123,8 +127,10 @@ void CellMeasure::text(std::string_view text, const TextFont& textFont, bool pre
         } else if (!preformatted && isBlank(c)) {
             endPiece();
             endWord();
-            mLine += points(space, font);
+            // a run of blanks is one space, and none at either end of a line
+            if (mLine > 0 || word > 0) mPendingSpace = points(space, font);
         } else {
+            if (word == 0) startPiece();
             word += charWidth(widths, static_cast<unsigned char>(c));
         }
     }
@@ -133,6 +139,8 @@ void CellMeasure::text(std::string_view text, const TextFont& textFont, bool pre
 }
 
 void CellMeasure::box(double width) {
+    mLine += mPendingSpace;
+    mPendingSpace = 0;
     mWord += width;
     mLine += width;
     endWord();
@@ -215,4 +223,5 @@ void CellMeasure::endLine() {
     endWord();
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
     mLine = 0;
+    mPendingSpace = 0;
 }

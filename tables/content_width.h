@@ -53,4 +53,5 @@ private:
     double mWord = 0;    // the piece so far that cannot break
     double mIndent = 0;  // of the lists and quotations open in the cell
     bool mBold = false;
+    double mPendingSpace = 0;  // the space before the next piece of the line
 };

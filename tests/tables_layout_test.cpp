@@ -2,6 +2,7 @@
 // test, the column size block) and the dimension file.
 
 #include "converter/CConv.h"
+#include "tables/content_width.h"
 #include "tables/dimension_file.h"
 #include "tables/layout.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -172,6 +174,52 @@ TEST(TableLayoutTest, TableContentWidthCountsFramesAndPixelWidths) {
     EXPECT_DOUBLE_EQ(width.min, 10 + 50 + 12);
     EXPECT_DOUBLE_EQ(width.max, 100 + 50 + 12);
     EXPECT_DOUBLE_EQ(tableContentWidth({}, {}, 6, 300).min, 300);
+}
+
+// ***  Content widths  ***
+
+TEST(TableLayoutTest, TextWidthsFollowTheFonts) {
+    const TextFont roman{.family = "ptm"}, bold{.family = "ptm", .bold = true}, typewriter{.family = "pcr", .size = 12};
+    EXPECT_DOUBLE_EQ(textWidth("Name", roman), 23.88);
+    EXPECT_DOUBLE_EQ(textWidth("Name", bold), 24.99);
+    EXPECT_DOUBLE_EQ(textWidth("abc", typewriter), 3 * 7.2);
+}
+
+TEST(TableLayoutTest, CellContentWidths) {
+    const TextFont roman{.family = "ptm"};
+    const double a = textWidth("a", roman), bb = textWidth("bb", roman), space = textWidth(" ", roman);
+    struct Case {
+        const char* name;
+        std::function<void(CellMeasure&)> content;
+        double min, max;
+    };
+    const Case cases[] = {
+        {"words", [&](CellMeasure& m) { m.text("a bb", roman, false); }, bb, a + space + bb},
+        {"runs of blanks are one space, none at the ends",
+         [&](CellMeasure& m) { m.text("  a \n   bb  ", roman, false); }, bb, a + space + bb},
+        {"a word across two texts", [&](CellMeasure& m) { m.text("a", roman, false); m.text("bb", roman, false); },
+         a + bb, a + bb},
+        {"a line break", [&](CellMeasure& m) { m.text("a bb", roman, false); m.tag("br", false); m.text("a", roman, false); },
+         bb, a + space + bb},
+        {"preformatted lines break only at line feeds",
+         [&](CellMeasure& m) { m.text("a bb\na", roman, true); }, a + space + bb, a + space + bb},
+        {"a list indents", [&](CellMeasure& m) { m.tag("ul", false); m.text("bb", roman, false); m.tag("ul", true); },
+         25 + bb, 25 + bb},
+        {"a picture cannot break", [&](CellMeasure& m) { m.text("a", roman, false); m.text(" ", roman, false); m.box(40); },
+         40, a + space + 40},
+        {"a table stands on lines of its own",
+         [&](CellMeasure& m) { m.text("a", roman, false); m.block({30, 90}); m.text("bb", roman, false); }, 30, 90},
+    };
+    for (const Case& c : cases) {
+        CellMeasure measure;
+        c.content(measure);
+        const ContentWidth width = measure.result();
+        EXPECT_DOUBLE_EQ(width.min, c.min) << c.name;
+        EXPECT_DOUBLE_EQ(width.max, c.max) << c.name;
+    }
+    CellMeasure header(true);
+    header.text("Name", roman, false);
+    EXPECT_DOUBLE_EQ(header.result().max, 24.99);
 }
 
 // ***  The dimension file  ***
