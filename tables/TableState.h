@@ -68,6 +68,7 @@ struct TableState {
     bool cellNoWrap = false;   // the open cell's lines do not break
     bool measuring = false;    // a cell is open
     bool headerCellsOnly = true;  // the band has no data cell
+    bool inHead = false;          // the table's head is open
     bool rowsInHead = true;       // the band's rows stand in the table's head
     bool bandPlaced = false;      // a band is placed: no later one heads the table
 };
@@ -122,8 +123,6 @@ public:
     // Whether a floating table or image may still have text wrapping
     // beside it; the next call says no, until another one floats.
     bool takeAwaitingFloat() { return std::exchange(floatAwaiting, false); }
-    // A table's head is open: its rows head the table.
-    bool inHead = false;
     // Tables of the run so far: the next table's number.
     uint64_t instanceCount = 0;
     BackgroundCache lastBackground;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -16,7 +15,6 @@ const char* const kNotFound = "cell not found";
 uint64_t workLimit(uint64_t n) {
     return 400 * n + 10000;
 }
-
 
 bool contains(const GridCell& g, uint64_t r, uint64_t c) {
     return r >= g.row && r - g.row < g.rowspan && c >= g.col && c - g.col < g.colspan;
@@ -306,26 +304,26 @@ void abstractTable::writeRow(TexBuilder& out, uint64_t r, std::vector<const Grid
     for (const GridCell* g : cells)
         if (g->row == r) appendBox(out, g->cell);
     out << "}\n";
-    std::vector<std::string> boxes;
+    TexBuilder placement;
+    placement << "\\hlxplacerow{";
     uint64_t standins = 0;
     for (const GridCell* g : cells) {
         const ShortText x = letterCodeText(static_cast<uint64_t>(g->cell));
-        std::string box;
+        const size_t box = placement.size();
         if (g->row == r) {
-            box = "\\box" + std::string(x.view());
+            placement << "\\box" << x;
         } else {
             const ShortText s = letterCodeText(standins++);
-            box = "\\hlxstandin" + std::string(s.view());
+            placement << "\\hlxstandin" << s;
             out << "\\hlxstandin{" << s << "}{";
             appendSpanWidth(out, g->col, g->colspan);
             out << "}\n";
         }
-        out << "\\hlxrowrebox{" << box << "}{\\hlxrowtotal}{black}{\\ccbox" << x << "}{\\calign" << x << "}\n";
-        boxes.push_back(std::move(box));
+        out << "\\hlxrowrebox{" << placement.view().substr(box) << "}{\\hlxrowtotal}{black}{\\ccbox" << x
+            << "}{\\calign" << x << "}\n";
     }
-    out << "\\hlxplacerow{";
-    for (const std::string& box : boxes) out << box;
-    out << "}\n";
+    placement << "}\n";
+    out << placement.view();
 }
 
 void abstractTable::emitBand(TexBuilder& out) {

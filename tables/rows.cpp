@@ -122,7 +122,7 @@ void openRow(CConv& conv) {
     if (tables.empty()) return;
     tables.tags.push_back(TableTag::Row);
     TableState& t = tables.top();
-    if (!tables.inHead) t.rowsInHead = false;
+    if (!t.inHead) t.rowsInHead = false;
     t.cur_column = 0;
     const int previous = t.row_ctr++;
     if (t.rowheight_ctr <= previous) {

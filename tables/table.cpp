@@ -176,7 +176,6 @@ void openTable(CConv& conv) {
     conv.write("\\par ");
     tables.tags.push_back(TableTag::Table);
     tables.push(conv.tableStates().instanceCount);
-    tables.inHead = false;
     double minwidth = 0;
     writeBoxParameters(conv, &minwidth);
     conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
@@ -219,7 +218,6 @@ void end_table(CConv& conv) {
     tables.floatAwaiting = tables.top().floating;
     writeTableEnd(conv, tables);
     tables.tags.pop_back();
-    tables.inHead = false;
     conv.removeFrame("table", "");
     conv.applyFormatting();
     writeBoxParameters(conv);
@@ -279,7 +277,7 @@ Handler marksHead(bool head) {
     return [head](CConv& c) {
         c.flushText();
         c.popFrame();
-        c.tableStates().inHead = head;
+        if (!c.tableStates().empty()) c.tableStates().top().inHead = head;
     };
 }
 
