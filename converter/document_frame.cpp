@@ -2,10 +2,9 @@
 // the opening and separation of page bodies, the end of each page body and
 // the end of the document.
 
-#include "converter/CConv.h"
-#include "fetching/url.h"
-#include "converter/diagnostics.h"
-#include "tables/translation.h"
+#include "converter/Converter.h"
+#include "support/url.h"
+#include "support/diagnostics.h"
 
 namespace {
 
@@ -18,14 +17,21 @@ const std::vector<std::string> kColorFiles = {
 
 // ***  Start of a page body  ***
 
-bool CConv::startBodyIfNeeded() {
+bool Converter::startBodyIfNeeded() {
     if (mBodyStarted) return false;
     startBody();
     return true;
 }
 
-void CConv::startBody() {
-    resetStack();
+// Every page body starts on an empty stack, without the style rules of the
+// page before.
+void Converter::resetPage() {
+    mConv.resetStack();
+    mStyles.clear();
+}
+
+void Converter::startBody() {
+    resetPage();
     if (mPreambleWritten)
         writePageSeparator();
     else
@@ -34,124 +40,109 @@ void CConv::startBody() {
     mBodyStarted = true;
 }
 
-void CConv::writePreamble() {
+void Converter::writePreamble() {
+    const RunSettings& settings = mConv.settings();
+    const PageContext& page = mConv.page();
+    LatexWriter& writer = mConv.writer();
+    auto write = [&writer](std::string_view markup) { writer.write(markup); };
     mPreambleWritten = true;
     write("\\documentclass[letterpaper]{article}\n\\usepackage{geometry}\n\\geometry{dvips,nohead,paperheight=");
-    write(mSettings.paperHeight);
+    write(settings.paperHeight);
     write(",paperwidth=");
-    write(mSettings.paperWidth);
+    write(settings.paperWidth);
     write(",hmargin=");
-    write(mSettings.hMargin);
+    write(settings.hMargin);
     write(",vmargin=");
-    write(mSettings.vMargin);
+    write(settings.vMargin);
     write("}\n\\input{");
-    write(mSettings.dataDir);
+    write(settings.dataDir);
     write("hlx}\n");
-    if (!mSettings.inlineTables) {
+    if (!settings.inlineTables) {
         write("\\input{");
-        write(mTableDimFileName);
+        write(mTables.dimensionFileName());
         write("}\n");
     }
     write("\\usepackage[dvips,");
-    if (!mPage.basePrefix().empty()) {
+    if (!page.basePrefix().empty()) {
         write("baseurl={");
-        mWriter.writeUrl(display_url(mPage.basePrefix()));
+        writer.writeUrl(display_url(page.basePrefix()));
         write("},");
     }
     write("colorlinks=true]{hyperref}\n");
-    mOutline.writePreamble(mWriter);
+    mOutline.writePreamble(writer);
     write("\\begin{document}\n");
-    mColors.resetToBasicColors();
-    mColors.readFile(kColorFiles, mWriter);
-    applyFormatting();
+    mConv.colors().resetToBasicColors();
+    mConv.colors().readFile(kColorFiles, writer);
+    mConv.applyFormatting();
 }
 
-void CConv::writePageSeparator() {
-    write("\n}\\par\\pagebreak[4]\n");
+void Converter::writePageSeparator() {
+    mConv.write("\n}\\par\\pagebreak[4]\n");
 }
 
-void CConv::writeBodyOpening() {
-    write('{');
-    if (!mPage.title().empty() && !mPage.isContinuation()) {
-        write("\\hypersetup{pdftitle={");
-        mWriter.writeTitle(mPage.title());
-        write("}}\n");
+void Converter::writeBodyOpening() {
+    const PageContext& page = mConv.page();
+    LatexWriter& writer = mConv.writer();
+    writer.write('{');
+    if (!page.title().empty() && !page.isContinuation()) {
+        writer.write("\\hypersetup{pdftitle={");
+        writer.writeTitle(page.title());
+        writer.write("}}\n");
     }
-    if (!mPage.label().empty()) {
-        write("\\hypertarget{");
-        mWriter.writeAnchorName(mPage.label());
-        write("}{}");
+    if (!page.label().empty()) {
+        writer.write("\\hypertarget{");
+        writer.writeAnchorName(page.label());
+        writer.write("}{}");
     }
-    mOutline.startPage(mWriter, display_url(mPage.basePrefix() + mPage.baseDirectory() + mPage.baseFile()));
-    write("\\justify\n");
+    mOutline.startPage(writer, display_url(page.basePrefix() + page.baseDirectory() + page.baseFile()));
+    writer.write("\\justify\n");
 }
 
 // ***  End of a page body  ***
 
-void CConv::endBody() {
-    flushText();
+void Converter::endBody() {
+    mConv.flushText();
     closeLeftoverDefinitionLists();
-    closeParagraph();
-    if (auto closeBaseFont = SingleTagHandlers.find("/basefont")) closeBaseFont->second.run(*this);
-    removeFrame("body", "");
-    removeFrame("", "");
-    if (!mElements.empty()) {
-        reportLeftoverFrames();
-        closeLeftoverGroups("");
+    mConv.closeParagraph();
+    mConv.runSingleTagHandler("/basefont");
+    mConv.removeFrame("body", "");
+    mConv.removeFrame("", "");
+    if (!mConv.frames().empty()) {
+        diagnostics::attributeStackNotEmpty(mConv.openTags());
+        mConv.closeLeftoverGroups("");
     }
-    closeLeftoverTables(*this);
-    resetStack();
-    mPreformatted = false;
-    mLists.resetDepth();
+    mTables.endBody(mConv);
+    resetPage();
+    mConv.setPreformatted(false);
+    mConv.lists().resetDepth();
     mBodyStarted = false;
-    mOutline.endPage(mWriter);
+    mOutline.endPage(mConv.writer());
 }
 
 // What is open inside a definition list ends before the list.
-void CConv::closeLeftoverDefinitionLists() {
-    auto closeList = CloseTagHandlers.find("dl");
-    while (closeList && mLists.inDefinitionList()) {
-        closeLeftoverGroups("dl");
-        closeList->second.run(*this);
+void Converter::closeLeftoverDefinitionLists() {
+    while (mConv.lists().inDefinitionList()) {
+        mConv.closeLeftoverGroups("dl");
+        if (!mConv.runCloseTagHandler("dl")) return;
     }
 }
 
-void CConv::endBodyIfStarted() {
+void Converter::endBodyIfStarted() {
     if (mBodyStarted) endBody();
-}
-
-void CConv::reportLeftoverFrames() const {
-    diagnostics::attributeStackNotEmpty(openTags());
-}
-
-// Elements whose end never came may have left a brace, a math shift or an
-// environment open; their closing text keeps the document balanced. Frames
-// from the top down to the first one named as the barrier (all of them with
-// an empty barrier) get their closing text once; the frames stay.
-void CConv::closeLeftoverGroups(const std::string& barrier) {
-    static const Attribute kClosed("@@@group_closed", INT_TYPE, 1, "1");
-    const auto& frames = mElements.frames();
-    for (size_t i = frames.size(); i-- > 0;) {
-        if (!barrier.empty() && frames[i].tag == barrier) return;
-        auto closer = mGroupClosers.find(frames[i].tag);
-        if (closer == mGroupClosers.end() || frames[i].attributes.count(kClosed.name())) continue;
-        mElements.mark(i, kClosed);
-        closer->second(*this);
-    }
 }
 
 // ***  End of the document  ***
 
-void CConv::ensureDocumentStarted() {
+void Converter::ensureDocumentStarted() {
     if (mPreambleWritten) return;
     writePreamble();
     writeBodyOpening();
 }
 
-void CConv::endDocument() {
-    if (mPage.isContinuation()) return;
+void Converter::endDocument() {
+    if (mConv.page().isContinuation()) return;
     ensureDocumentStarted();
-    mOutline.endPage(mWriter);
-    write("\\par}\n\\end{document}\n");
-    mSpiderTable.list_spider_table(mWriter);
+    mOutline.endPage(mConv.writer());
+    mConv.write("\\par}\n\\end{document}\n");
+    mSpiderTable.list_spider_table(mConv.writer());
 }

@@ -1,8 +1,8 @@
 #include "driver/options.h"
-#include "converter/strings.h"
+#include "support/strings.h"
 
-#include "converter/diagnostics.h"
-#include "converter/dimensions.h"
+#include "support/diagnostics.h"
+#include "support/dimensions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/RunSettings.h"
+#include "model/RunSettings.h"
 
 struct DriverSettings {
     bool fetchMode = false;  // the lone "-": fetch the first page from the -url address

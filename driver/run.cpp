@@ -1,12 +1,12 @@
 #include "driver/run.h"
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
+#include "converter/Converter.h"
+#include "support/diagnostics.h"
 #include "driver/options.h"
-#include "converter/OutputBuffer.h"
+#include "latex/DescriptorBuffer.h"
 #include "fetching/fetch_process.h"
 #include "fetching/local_files.h"
-#include "fetching/url.h"
+#include "support/url.h"
 #include "markup/MarkupReader.h"
 
 #include <csignal>
@@ -26,33 +26,33 @@ FILE* page_input(const FetchPipe& page) {
 
 // Fetches a page confined to the local files pages may read; the URL is one
 // argument of the helper.
-FetchPipe fetch_page(const CConv& conv, const std::string& url) {
-    return start_page_fetch(confine_fetch_address(url, conv.settings().allowFileFetch));
+FetchPipe fetch_page(const Converter& converter, const std::string& url) {
+    return start_page_fetch(confine_fetch_address(url, converter.settings().allowFileFetch));
 }
 
 // Each -url names the first page: its address is the base, and it enters
 // the spider table as processed.
-void enter_first_page_urls(CConv& conv, const DriverSettings& settings) {
+void enter_first_page_urls(Converter& converter, const DriverSettings& settings) {
     for (const std::string& url : settings.urls) {
         SplitUrl parts = split_url(url);
-        std::string name = conv.spiderTable().spider_name(parts.prefix + parts.directory + parts.file, "", true);
-        conv.page().setFirstPage(url, name);
+        std::string name = converter.spiderTable().spider_name(parts.prefix + parts.directory + parts.file, "", true);
+        converter.page().setFirstPage(url, name);
     }
 }
 
 // A page file read from standard input in the folder of its site is known
 // by its name, as if -url had named it.
-void name_first_page(CConv& conv, const DriverSettings& settings, FILE* input) {
+void name_first_page(Converter& converter, const DriverSettings& settings, FILE* input) {
     if (!settings.url.empty() || settings.fetchMode || input != stdin) return;
     const std::string name = page_name_of_standard_input();
     if (name.empty()) return;
-    conv.page().setFirstPage(name, conv.spiderTable().spider_name(name, "", true));
+    converter.page().setFirstPage(name, converter.spiderTable().spider_name(name, "", true));
 }
 
-FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupReader& reader, FILE* input) {
+FetchPipe open_first_page(Converter& converter, const DriverSettings& settings, MarkupReader& reader, FILE* input) {
     FetchPipe page;
     if (settings.fetchMode) {
-        const std::string address = confine_fetch_address(settings.url, conv.settings().allowFileFetch);
+        const std::string address = confine_fetch_address(settings.url, converter.settings().allowFileFetch);
         const bool refused = address == kFileFetchPlaceholderUrl;
         diagnostics::fetching(display_url(refused ? address : settings.url));
         page = start_page_fetch(address);
@@ -65,18 +65,18 @@ FetchPipe open_first_page(CConv& conv, const DriverSettings& settings, MarkupRea
 
 // Converts the pages of the spider table one after another until none is
 // left or the limit is used up. The limit counts the pages after the first.
-void spider(CConv& conv, DriverSettings& settings, MarkupReader& reader, FetchPipe& page) {
+void spider(Converter& converter, DriverSettings& settings, MarkupReader& reader, FetchPipe& page) {
     for (;;) {
         reader.parseAll();
-        conv.endBodyIfStarted();
+        converter.endBodyIfStarted();
         if (settings.spiderLimit == 0 || settings.noSpider) return;
-        conv.spiderTable().list_spider_table(conv.writer());
-        auto [url, name] = conv.spiderTable().next_page();
+        converter.spiderTable().list_spider_table(converter.conv().writer());
+        auto [url, name] = converter.spiderTable().next_page();
         if (!url.empty() && !name.empty()) {
-            conv.page().setContinuationPage(url, name);
+            converter.page().setContinuationPage(url, name);
             diagnostics::fetching(display_url(url));
             close_fetch_pipe(page);
-            page = fetch_page(conv, url);
+            page = fetch_page(converter, url);
             reader.restart(page_input(page));
         }
         if (settings.spiderLimit > 0) --settings.spiderLimit;
@@ -93,24 +93,24 @@ int convert(const std::vector<std::string>& args, FILE* input, std::ostream& out
         out.flush();
         return 0;
     }
-    CConv conv(out, runSettings);
-    MarkupReader reader(conv);
-    enter_first_page_urls(conv, settings);
-    if (!conv.openTableDimFile()) {
+    Converter converter(out, runSettings);
+    MarkupReader reader(converter, converter.settings());
+    enter_first_page_urls(converter, settings);
+    if (!converter.openTableDimFile()) {
         diagnostics::couldNotOpenTableDimFile();
         return -1;
     }
     set_local_file_root(local_file_root_for(settings.url));
-    name_first_page(conv, settings, input);
-    FetchPipe page = open_first_page(conv, settings, reader, input);
-    spider(conv, settings, reader, page);
+    name_first_page(converter, settings, input);
+    FetchPipe page = open_first_page(converter, settings, reader, input);
+    spider(converter, settings, reader, page);
 
-    conv.page().endContinuation();
-    conv.endBodyIfStarted();
-    conv.ensureDocumentStarted();
-    conv.flushText();
-    conv.endDocument();
-    conv.closeTableDimFile();
+    converter.page().endContinuation();
+    converter.endBodyIfStarted();
+    converter.ensureDocumentStarted();
+    converter.conv().flushText();
+    converter.endDocument();
+    converter.closeTableDimFile();
     out.flush();
     return 0;
 }
@@ -118,7 +118,11 @@ int convert(const std::vector<std::string>& args, FILE* input, std::ostream& out
 int run_converter(int argc, char** argv) {
     // Standard output goes through one large buffer. It is never destroyed:
     // the stream flushes it when the process exits, whichever way it exits.
-    static OutputBuffer* standardOutput = new OutputBuffer(1);
+    static DescriptorBuffer* standardOutput = [] {
+        auto* buffer = new DescriptorBuffer(size_t{1} << 18);
+        buffer->attach(1, false);
+        return buffer;
+    }();
     std::ios::sync_with_stdio(false);
     // A closed pipe on standard output is reported like any failed write.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,15 +1,21 @@
 #pragma once
 // The element families: each describes its elements in one table, from
-// which the converter builds its tag name sets and handler maps.
+// which the converter builds its tag name sets and handler maps. A family
+// whose elements need state of another part of the program is given it.
 
-#include "converter/ElementRow.h"
+#include "model/ElementRow.h"
 
 #include <span>
+#include <vector>
 
-std::span<const ElementRow> textElements();
+class ImageCache;
+class Outline;
+class SpiderTable;
+class StyleSheet;
+
+std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline);
 std::span<const ElementRow> listElements();
 std::span<const ElementRow> formElements();
-std::span<const ElementRow> linkElements();
-std::span<const ElementRow> imageElements();
-std::span<const ElementRow> tableElements();
+std::vector<ElementRow> linkElements(SpiderTable& spiderTable);
+std::vector<ElementRow> imageElements(ImageCache& images);
 std::span<const ElementRow> unprintedElements();

@@ -9,9 +9,8 @@
 
 #include "elements/families.h"
 
-#include "converter/CConv.h"
-#include "converter/strings.h"
-#include "elements/links.h"
+#include "model/CConv.h"
+#include "support/strings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,13 +13,12 @@
 // multi-column text; an aligned image there is placed inline.
 
 #include "elements/families.h"
-#include "elements/links.h"
 
-#include "converter/CConv.h"
-#include "converter/numbers.h"
-#include "converter/strings.h"
-#include "fetching/fetch_process.h"
-#include "fetching/url.h"
+#include "model/CConv.h"
+#include "support/numbers.h"
+#include "support/strings.h"
+#include "images/ImageCache.h"
+#include "support/url.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,13 +173,13 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
     if (!leavesRoomBeside(conv, placedWidth)) wrap = Wrap::None;
     if (wrap != Wrap::None) {
         // A table that follows must wait until the text beside the figure is done.
-        conv.tableStates().floatAwaiting = true;
+        conv.setFloatAwaiting(true);
         conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
         conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");
         conv.write(wrapWidth(placedWidth));
         conv.write("}\n");
     }
-    if (!placedWidth.relativeTo) conv.tableStates().measureBox(placedWidth.amount);
+    if (!placedWidth.relativeTo) conv.noteBox(placedWidth.amount);
     if (braced) conv.write('{');
     conv.write("\\includegraphics[clip,height=");
     conv.write(dimension(placedHeight));
@@ -199,11 +198,8 @@ std::string imageUrl(const CConv& conv, const std::string& src) {
 }
 
 // With images on, an img always writes something (the image or its
-// bracketed replacement), and the table cell it stands in learns that it
-// is not empty; with -noimages it writes nothing, and an empty cell still
-// needs the space that keeps its box from being void.
-void placeImage(CConv& conv) {
-    if (conv.settings().images) conv.images().noteImageElement();
+// bracketed replacement); with -noimages it writes nothing.
+void placeImage(CConv& conv, ImageCache& images) {
     bool hasAlt = false;
     const std::string alt = textAttribute(conv, "alt", hasAlt);
     const std::string replacement = conv.settings().images ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
@@ -218,7 +214,7 @@ void placeImage(CConv& conv) {
     } else {
         const std::string url = imageUrl(conv, src);
         ConvertedImage image;
-        switch (conv.images().get({url, display_url(url), conv.settings().tempDir}, image)) {
+        switch (images.get({url, display_url(url), conv.settings().tempDir}, image)) {
         case ImageCache::Outcome::Converted:
             writeImage(conv, image, wrap);
             break;
@@ -251,11 +247,10 @@ std::string inches(int32_t pixels) {
 }
 
 void placeSpacer(CConv& conv) {
-    conv.renameAttribute("align", "@@@spcr_align");
     Attribute type, width, height, align, size;
     conv.getAttribute("type", type);
     if (type.text() == "block" && conv.getAttribute("width", width) && conv.getAttribute("height", height) &&
-        conv.getAttribute("@@@spcr_align", align)) {
+        conv.getAttribute("align", align)) {
         conv.write("\\parbox[");
         conv.write(spacerPosition(align.text()));
         conv.write("]{" + inches(width.intValue()) + "}{\\vbox spread " + inches(height.intValue()) +
@@ -268,13 +263,12 @@ void placeSpacer(CConv& conv) {
     conv.popFrame();
 }
 
-const std::vector<ElementRow> kImageElements = {
-    {.name = "img", .form = TagForm::Single, .open = placeImage, .startSkipsSpace = true},
-    {.name = "spacer", .form = TagForm::Single, .open = placeSpacer},
-};
-
 }  // namespace
 
-std::span<const ElementRow> imageElements() {
-    return kImageElements;
+std::vector<ElementRow> imageElements(ImageCache& images) {
+    return {
+        {.name = "img", .form = TagForm::Single, .open = [&images](CConv& conv) { placeImage(conv, images); },
+         .startSkipsSpace = true},
+        {.name = "spacer", .form = TagForm::Single, .open = placeSpacer},
+    };
 }

@@ -11,11 +11,10 @@
 // can run no TeX and cannot unbalance the document, whatever bytes they hold.
 
 #include "elements/families.h"
-#include "elements/links.h"
 
-#include "converter/CConv.h"
+#include "model/CConv.h"
 #include "fetching/page_links.h"
-#include "markup/char_tables.h"
+#include "latex/char_tables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,7 +91,7 @@ std::string linkOpening(std::string_view target) {
 // the link opened are kept on its frame, and are what is in force again
 // when it closes.
 
-void openLink(CConv& conv) {
+void openLink(CConv& conv, SpiderTable& spiderTable) {
     Attribute name, href;
     const bool hyperlinks = conv.settings().hyperlinks;
     if (conv.getAttribute("name", name) && hyperlinks) {
@@ -106,12 +105,9 @@ void openLink(CConv& conv) {
         return;
     }
     const std::string target = page_link_target(decodeReferences(href.text()), conv.page().basePrefix(),
-                                                conv.page().baseDirectory(), conv.spiderTable());
+                                                conv.page().baseDirectory(), spiderTable);
     if (hyperlinks) conv.inlineGroups().openLink(conv, linkOpening(target));
 }
-
-// The mark of a link whose end tag came inside a block it cannot close in.
-const std::string kEndedKey = "#ended";
 
 // A link whose end tag comes inside a list, quotation or column block that
 // began after the link ends with that block.
@@ -121,7 +117,7 @@ void closeLink(CConv& conv) {
     const auto& stack = conv.frames();
     auto link = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return f.tag == "a"; });
     if (link != stack.rend())
-        conv.elementStack().mark(static_cast<size_t>(stack.rend() - link) - 1, Attribute(kEndedKey, INT_TYPE, 1, "1"));
+        conv.elementStack().mark(static_cast<size_t>(stack.rend() - link) - 1, Attribute(kLinkEndedKey, INT_TYPE, 1, "1"));
 }
 
 // A link still open at the end of its page; only links with a target stay
@@ -130,70 +126,12 @@ void closeLeftoverLink(CConv& conv) {
     if (conv.settings().hyperlinks) conv.write('}');
 }
 
-const std::vector<ElementRow> kLinkElements = {
-    {.name = "a", .form = TagForm::SinglePair, .open = openLink, .close = closeLink, .closeGroup = closeLeftoverLink},
-};
-
 }  // namespace
 
-// The elements whose LaTeX environment a link's group must not cross.
-const char* const kEnvironmentTags[] = {"ul", "ol", "dir", "menu", "dl", "dd", "blockquote", "multicol"};
-
-bool isEnvironment(const TagFrame& frame) {
-    return std::find(std::begin(kEnvironmentTags), std::end(kEnvironmentTags), frame.tag) !=
-           std::end(kEnvironmentTags);
+std::vector<ElementRow> linkElements(SpiderTable& spiderTable) {
+    return {
+        {.name = "a", .form = TagForm::SinglePair, .open = [&spiderTable](CConv& conv) { openLink(conv, spiderTable); },
+         .close = closeLink, .closeGroup = closeLeftoverLink},
+    };
 }
 
-bool confinesLinks(const TagFrame& frame) {
-    return isEnvironment(frame) || frame.tag == "button" || frame.tag == "textarea";
-}
-
-std::span<const ElementRow> linkElements() {
-    return kLinkElements;
-}
-
-bool closeLinksInEnvironment(CConv& conv, int count, bool belowTop) {
-    const auto& stack = conv.frames();
-    int links = 0;
-    // The walk ends at the environment, or once it has met as many links as
-    // it may close or as may be open.
-    const int open = std::min(count, conv.elementStack().openCountBound("a"));
-    for (auto frame = stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0); frame != stack.rend() && links < open; ++frame) {
-        if (confinesLinks(*frame)) break;
-        if (frame->tag == "a") ++links;
-    }
-    if (links > 0) conv.close_links("", links);
-    return links > 0;
-}
-
-void closeEndedLinks(CConv& conv, bool belowTop) {
-    while (conv.elementStack().mayBeOpen("a")) {
-        const auto& stack = conv.frames();
-        auto frame = std::find_if(stack.rbegin() + (belowTop && !stack.empty() ? 1 : 0), stack.rend(),
-                                  [](const TagFrame& f) { return f.tag == "a" || confinesLinks(f); });
-        if (frame == stack.rend() || frame->tag != "a" || !frame->attributes.count(kEndedKey)) return;
-        conv.close_links("", 1);
-    }
-}
-
-// Closes up to count open links, nearest first, not looking past a frame
-// named as the barrier.
-void CConv::close_links(const std::string& barrier, int count) {
-    flushText();
-    if (!mElements.mayBeOpen("a")) return;
-    bool undone = false;
-    for (int done = 0; done < count; ++done) {
-        const auto& frames = mElements.frames();
-        size_t link = frames.size();
-        while (link-- > 0 && !sameTagName(frames[link].tag, "a") && (barrier.empty() || frames[link].tag != barrier)) {}
-        if (link >= frames.size() || !sameTagName(frames[link].tag, "a")) break;
-        // A link that block markup closed has nothing left to close.
-        const bool groupClosed = InlineGroups::isClosed(frames[link]);
-        const AttributeMap attributes = mElements.eraseTakingAttributes(link);
-        if (attributes.count("href") == 0 || !mSettings.hyperlinks || groupClosed) continue;
-        mInlineGroups.suspendInsideLinks(*this);
-        write('}');
-        undone = InlineGroups::restoreFormatting(*this, attributes) || undone;
-    }
-    if (undone) InlineGroups::reemitFormatting(*this);
-}

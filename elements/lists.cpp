@@ -11,9 +11,8 @@
 // first item, and write an end only for a list that is open.
 
 #include "elements/families.h"
-#include "elements/links.h"
 
-#include "converter/CConv.h"
+#include "model/CConv.h"
 
 #include <algorithm>
 #include <array>
@@ -123,7 +122,7 @@ void writeItem(CConv& conv, const char* markup = "\\item ") {
 // the environment it was placed in: text that is still to wrap beside a
 // floating table or image goes below it before a list begins or ends.
 void endFloatInEnvironment(CConv& conv) {
-    if (conv.tableStates().takeAwaitingFloat()) conv.write("\\fillwrapfig ");
+    if (conv.takeAwaitingFloat()) conv.write("\\fillwrapfig ");
 }
 
 // Pending text is written before the environment begins.

@@ -8,10 +8,11 @@
 // nothing to undo.
 
 #include "elements/families.h"
-#include "elements/links.h"
+#include "outline/Outline.h"
+#include "styles/StyleSheet.h"
 
-#include "converter/CConv.h"
-#include "converter/dimensions.h"
+#include "model/CConv.h"
+#include "support/dimensions.h"
 
 #include <algorithm>
 #include <string>
@@ -23,11 +24,11 @@ const int kHeadingPositions[] = {7, 6, 5, 4, 3, 2};
 
 // ***  Paragraphs, breaks and rules  ***
 
-void openParagraph(CConv& c) {
-    c.apply_style_rules();
-    c.renameAttribute("align", "@@@par_align");
+void openParagraph(CConv& c, StyleSheet& styles) {
+    styles.apply_style_rules(c);
+    c.renameAttribute("align", Property::ParAlign);
     c.emitAlignDefault("justify", true);
-    c.apply_style_properties();
+    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -56,27 +57,28 @@ const long long kThickestRule = 16000;
 // the line width above the largest one TeX reads is no wider than the line.
 void horizontalRule(CConv& c) {
     using dimensions::withinTeX;
-    c.renameAttribute("align", "@@@par_align");
+    c.renameAttribute("align", Property::ParAlign);
     c.emitAlignDefault("center", true);
     c.write("\\unskip");
-    Attribute size, width;
-    long long thickness = c.findProperty("size", size) ? size.intValue() : 1;
+    const Attribute* size = c.nearestProperty(Property::Size);
+    long long thickness = size ? size->intValue() : 1;
     thickness = std::clamp(thickness, -kThickestRule, kThickestRule);
-    if (!c.findProperty("width", width)) {
+    const Attribute* width = c.nearestProperty(Property::Width);
+    if (!width) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
         c.write("pt}{1}");
-    } else if (width.type() == INT_TYPE) {
+    } else if (width->type() == INT_TYPE) {
         c.write("\\hlxsizerule{");
         c.writeInteger(thickness);
         c.write("bp}{");
-        c.writeInteger(withinTeX(static_cast<long long>(width.intValue())));
+        c.writeInteger(withinTeX(static_cast<long long>(width->intValue())));
         c.write("pt}");
-    } else if (width.type() == PERCENT_TYPE) {
+    } else if (width->type() == PERCENT_TYPE) {
         c.write("\\hlxrule{");
         c.writeInteger(thickness);
         c.write("pt}{");
-        c.write(dimensions::decimal(withinTeX(width.intValue() / 100.0)));
+        c.write(dimensions::decimal(withinTeX(width->intValue() / 100.0)));
         c.write('}');
     }
     c.removeFrame("hr", "");
@@ -86,15 +88,15 @@ void horizontalRule(CConv& c) {
 // ***  Alignment blocks  ***
 
 void openCenter(CConv& c) {
-    c.setProperty("@@@par_align", STRING_TYPE, "center");
+    c.setProperty(Property::ParAlign, STRING_TYPE, "center");
     c.emitAlignDefault("center", true);
     c.write("\\unskip ");
 }
 
-void openDivision(CConv& c) {
-    c.apply_style_rules();
-    c.renameAttribute("align", "@@@par_align");
-    c.apply_style_properties();
+void openDivision(CConv& c, StyleSheet& styles) {
+    styles.apply_style_rules(c);
+    c.renameAttribute("align", Property::ParAlign);
+    apply_style_properties(c);
     c.write(c.applyFormatting() ? "\\unskip " : "\\par ");
 }
 
@@ -105,10 +107,10 @@ void closeDivision(CConv& c) {
 }
 
 // span, dfn and samp: styles apply, alignment does not.
-void openSpan(CConv& c) {
-    c.apply_style_rules();
-    c.renameAttribute("align", "@@@@@@@@");
-    c.apply_style_properties();
+void openSpan(CConv& c, StyleSheet& styles) {
+    styles.apply_style_rules(c);
+    c.dropAttribute("align");
+    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -127,7 +129,7 @@ Handler closeSingle(const char* tag) {
 // and it cannot be set beside a floating table or image whose text still
 // wraps, nor carry one out of itself.
 void endFloatBeside(CConv& c) {
-    if (c.tableStates().takeAwaitingFloat()) c.write("\\fillwrapfig ");
+    if (c.takeAwaitingFloat()) c.write("\\fillwrapfig ");
 }
 
 void openBlockquote(CConv& c) {
@@ -186,19 +188,19 @@ void closeMulticol(CConv& c) {
 
 // ***  Headings  ***
 
-Handler openHeading(int level) {
-    return [level](CConv& c) {
+Handler openHeading(int level, Outline& outline) {
+    return [level, &outline](CConv& c) {
         c.setSizePoints(CConv::fontSize(kHeadingPositions[level - 1]));
         c.emitAlignDefault("justify", true);
         c.emitSize();
-        c.outline().openHeading(c.writer(), level);
+        outline.openHeading(c.writer(), level);
     };
 }
 
-Handler closeHeading(const char* tag, int level) {
-    return [tag, level](CConv& c) {
+Handler closeHeading(const char* tag, int level, Outline& outline) {
+    return [tag, level, &outline](CConv& c) {
         c.closeOpenedInside(tag);
-        c.outline().closeHeading(c.writer(), level);
+        outline.closeHeading(c.writer(), level);
         c.close_links(tag, 1000);
         c.removeFrame(tag, "");
         c.emitAlignDefault("justify", true);
@@ -235,11 +237,11 @@ void openFont(CConv& c) {
     applySizeAttribute(c);
     Attribute face;
     if (c.getAttribute("face", face)) {
-        c.setProperty("@@@font_name", STRING_TYPE, c.fontFamilyCode(face.text()));
+        c.setProperty(Property::FontName, STRING_TYPE, fontFamilyCode(face.text()));
         c.emitFamily();
     }
-    c.renameAttribute("color", "@@@font_color");
-    c.apply_style_properties();
+    c.renameAttribute("color", Property::FontColor);
+    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -250,17 +252,17 @@ Handler openBigOrSmall(int steps) {
 // ***  Phrase markup  ***
 
 void openBold(CConv& c) {
-    c.setProperty("@@@font_series", INT_TYPE, 1, "");
+    c.setProperty(Property::FontSeries, INT_TYPE, 1, "");
     c.emitSeries();
 }
 
 void openItalic(CConv& c) {
-    c.setProperty("@@@font_shape", INT_TYPE, 1, "");
+    c.setProperty(Property::FontShape, INT_TYPE, 1, "");
     c.emitShape();
 }
 
 void openTypewriter(CConv& c) {
-    c.setProperty("@@@font_name", STRING_TYPE, "pcr");
+    c.setProperty(Property::FontName, STRING_TYPE, "pcr");
     c.emitFamily();
 }
 
@@ -284,7 +286,7 @@ Handler opensGroup(const char* opening) {
 
 void openPreformatted(CConv& c) {
     c.inlineGroups().suspend(c);
-    c.setProperty("@@@font_name", STRING_TYPE, "pcr");
+    c.setProperty(Property::FontName, STRING_TYPE, "pcr");
     c.emitFamily();
     c.setPreformatted(true);
 }
@@ -310,7 +312,7 @@ void openBody(CConv& c) {
         }
     }
     if (c.getAttribute("text", value)) {
-        c.renameAttribute("text", "@@@font_color");
+        c.renameAttribute("text", Property::FontColor);
         c.format().writeColor(c.colors().latexColor(value.text()), true);
     }
     if (c.getAttribute("link", value)) c.colors().writeLinkColor(value.text(), c.writer());
@@ -338,8 +340,8 @@ ElementRow groupPhrase(const char* name, const char* opening) {
             .restore = Restore::Group, .closeGroup = writes("}"), .reopenGroup = writes(opening)};
 }
 
-ElementRow heading(const char* name, int level) {
-    return {.name = name, .open = openHeading(level), .close = closeHeading(name, level),
+ElementRow heading(const char* name, int level, Outline& outline) {
+    return {.name = name, .open = openHeading(level, outline), .close = closeHeading(name, level, outline),
             .startEndsParagraph = true, .startSkipsSpace = true};
 }
 
@@ -362,75 +364,74 @@ ElementRow wrapper(const char* name, const char* opening, const char* closing, b
             .closeGroup = writes(closing), .reopenGroup = writes(opening)};
 }
 
-// The phrase elements come in the order in which closing all inline
-// elements closes them.
-const std::vector<ElementRow> kTextElements = {
-    {.name = "p", .form = SinglePair, .open = openParagraph, .openText = FlushLine,
-     .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
-     .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
-    {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true},
-    {.name = "hr", .form = Single, .open = horizontalRule, .openText = FlushLine,
-     .startEndsParagraph = true, .startSkipsSpace = true},
-    {.name = "span", .form = SinglePair, .open = openSpan, .close = closeSingle("span"),
-     .startEndsParagraph = true, .restore = Restore::Formatting},
-    {.name = "div", .form = SinglePair, .open = openDivision, .close = closeDivision,
-     .startEndsParagraph = true, .restore = Restore::Division},
-    phrase("dfn", openSpan, Restore::Formatting),
-    phrase("samp", openSpan, Restore::Formatting),
-    phrase("big", openBigOrSmall(1), Restore::Size),
-    phrase("small", openBigOrSmall(-1), Restore::Size),
-    phrase("b", openBold, Restore::Series),
-    phrase("strong", openBold, Restore::Series),
-    phrase("blink", openBold, Restore::Series),
-    phrase("i", openItalic, Restore::Shape),
-    phrase("abbr", openItalic, Restore::Shape),
-    phrase("cite", openItalic, Restore::Shape),
-    phrase("em", openItalic, Restore::Shape),
-    {.name = "address", .form = SinglePair, .open = openItalic, .close = closeSingle("address"),
-     .startSkipsSpace = true, .restore = Restore::Shape},
-    phrase("acronym", openItalic, Restore::Shape),
-    phrase("code", openTypewriter, Restore::Family),
-    phrase("var", openTypewriter, Restore::Family),
-    phrase("kbd", openTypewriter, Restore::Family),
-    phrase("tt", openTypewriter, Restore::Family),
-    groupPhrase("ins", "\\uline{"),
-    groupPhrase("del", "\\sout{"),
-    groupPhrase("strike", "\\sout{"),
-    groupPhrase("s", "\\sout{"),
-    groupPhrase("u", "\\uline{"),
-    groupPhrase("nobr", "\\hbox{"),
-    phrase("font", openFont, Restore::Formatting),
-    {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
-     .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-     .restore = Restore::Center},
-    // A table's caption: a centred paragraph above its rows.
-    {.name = "caption", .form = SinglePair, .open = openCenter, .close = closeSingle("caption"),
-     .startEndsParagraph = true, .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-     .restore = Restore::Center},
-    {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
-    wrapper("sub", "\\hlxsubscript{", "}", true),
-    wrapper("sup", "\\hlxsuperscript{", "}", true),
-    wrapper("q", "``", "''", false),
-    wrapper("marquee", "\\hlxhtmlmarquee{", "}", true),
-    heading("h1", 1),
-    heading("h2", 2),
-    heading("h3", 3),
-    heading("h4", 4),
-    heading("h5", 5),
-    heading("h6", 6),
-    preformatted("pre"),
-    preformatted("listing"),
-    preformatted("xmp"),
-    preformatted("plaintext"),
-    {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
-     .closeText = FlushLine, .startSkipsSpace = true, .closeGroup = writes("\n\\end{tightquote}\n")},
-    {.name = "multicol", .open = openMulticol, .close = closeMulticol,
-     .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
-    {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},
-};
-
 }  // namespace
 
-std::span<const ElementRow> textElements() {
-    return kTextElements;
+// The phrase elements come in the order in which closing all inline
+// elements closes them.
+std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
+    const Handler openStyledSpan = [&styles](CConv& c) { openSpan(c, styles); };
+    return {
+        {.name = "p", .form = SinglePair, .open = [&styles](CConv& c) { openParagraph(c, styles); }, .openText = FlushLine,
+         .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
+         .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
+        {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true},
+        {.name = "hr", .form = Single, .open = horizontalRule, .openText = FlushLine,
+         .startEndsParagraph = true, .startSkipsSpace = true},
+        {.name = "span", .form = SinglePair, .open = openStyledSpan, .close = closeSingle("span"),
+         .startEndsParagraph = true, .restore = Restore::Formatting},
+        {.name = "div", .form = SinglePair, .open = [&styles](CConv& c) { openDivision(c, styles); }, .close = closeDivision,
+         .startEndsParagraph = true, .restore = Restore::Division},
+        phrase("dfn", openStyledSpan, Restore::Formatting),
+        phrase("samp", openStyledSpan, Restore::Formatting),
+        phrase("big", openBigOrSmall(1), Restore::Size),
+        phrase("small", openBigOrSmall(-1), Restore::Size),
+        phrase("b", openBold, Restore::Series),
+        phrase("strong", openBold, Restore::Series),
+        phrase("blink", openBold, Restore::Series),
+        phrase("i", openItalic, Restore::Shape),
+        phrase("abbr", openItalic, Restore::Shape),
+        phrase("cite", openItalic, Restore::Shape),
+        phrase("em", openItalic, Restore::Shape),
+        {.name = "address", .form = SinglePair, .open = openItalic, .close = closeSingle("address"),
+         .startSkipsSpace = true, .restore = Restore::Shape},
+        phrase("acronym", openItalic, Restore::Shape),
+        phrase("code", openTypewriter, Restore::Family),
+        phrase("var", openTypewriter, Restore::Family),
+        phrase("kbd", openTypewriter, Restore::Family),
+        phrase("tt", openTypewriter, Restore::Family),
+        groupPhrase("ins", "\\uline{"),
+        groupPhrase("del", "\\sout{"),
+        groupPhrase("strike", "\\sout{"),
+        groupPhrase("s", "\\sout{"),
+        groupPhrase("u", "\\uline{"),
+        groupPhrase("nobr", "\\hbox{"),
+        phrase("font", openFont, Restore::Formatting),
+        {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
+         .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+         .restore = Restore::Center},
+        // A table's caption: a centred paragraph above its rows.
+        {.name = "caption", .form = SinglePair, .open = openCenter, .close = closeSingle("caption"),
+         .startEndsParagraph = true, .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+         .restore = Restore::Center},
+        {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
+        wrapper("sub", "\\hlxsubscript{", "}", true),
+        wrapper("sup", "\\hlxsuperscript{", "}", true),
+        wrapper("q", "``", "''", false),
+        wrapper("marquee", "\\hlxhtmlmarquee{", "}", true),
+        heading("h1", 1, outline),
+        heading("h2", 2, outline),
+        heading("h3", 3, outline),
+        heading("h4", 4, outline),
+        heading("h5", 5, outline),
+        heading("h6", 6, outline),
+        preformatted("pre"),
+        preformatted("listing"),
+        preformatted("xmp"),
+        preformatted("plaintext"),
+        {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
+         .closeText = FlushLine, .startSkipsSpace = true, .closeGroup = writes("\n\\end{tightquote}\n")},
+        {.name = "multicol", .open = openMulticol, .close = closeMulticol,
+         .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
+        {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},
+    };
 }

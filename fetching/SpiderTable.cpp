@@ -1,6 +1,6 @@
 #include "fetching/SpiderTable.h"
 
-#include "fetching/url.h"
+#include "support/url.h"
 
 namespace {
 

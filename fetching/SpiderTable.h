@@ -7,7 +7,7 @@
 // time, so that a site of many pages with many links between them is
 // spidered in time that grows with its size, not faster.
 
-#include "converter/LatexWriter.h"
+#include "latex/LatexWriter.h"
 
 #include <cstdint>
 #include <map>

@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fetching/url.h"
+#include "support/url.h"
 
 namespace {
 

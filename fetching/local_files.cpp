@@ -1,6 +1,6 @@
 #include "fetching/local_files.h"
 
-#include "fetching/url.h"
+#include "support/url.h"
 
 #include <climits>
 #include <cstdlib>

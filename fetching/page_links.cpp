@@ -1,7 +1,7 @@
 #include "fetching/page_links.h"
 
-#include "converter/strings.h"
-#include "fetching/url.h"
+#include "support/strings.h"
+#include "support/url.h"
 
 std::string page_link_target(const std::string& href, const std::string& basePrefix,
                              const std::string& baseDirectory, SpiderTable& pages) {

@@ -2,7 +2,7 @@
 
 #include "images/ImageFiles.h"
 
-#include "converter/diagnostics.h"
+#include "support/diagnostics.h"
 
 ImageCache::Outcome ImageCache::get(const Request& request, ConvertedImage& image) {
     auto cached = mImages.find(request.url);

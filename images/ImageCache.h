@@ -26,13 +26,6 @@ public:
     void setFetcher(Fetcher fetch) { mFetch = std::move(fetch); }
     // Image URLs containing this host name are not fetched ("" for none).
     void setAdvertisingHost(std::string host) { mAdvertisingHost = std::move(host); }
-    // Run for every img element before it writes anything, shown or not:
-    // an open table cell learns through it that it holds an image.
-    void setImageElementHook(std::function<void()> hook) { mImageElementHook = std::move(hook); }
-    void noteImageElement() const {
-        if (mImageElementHook) mImageElementHook();
-    }
-
     // On Converted, image is the cached entry for the URL.
     Outcome get(const Request& request, ConvertedImage& image);
 
@@ -43,6 +36,5 @@ private:
 
     std::map<std::string, ConvertedImage> mImages;
     Fetcher mFetch;
-    std::function<void()> mImageElementHook;
     std::string mAdvertisingHost = "adserver.";
 };

@@ -1,8 +1,8 @@
 #include "markup/MarkupReader.h"
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
-#include "converter/strings.h"
+#include "markup/MarkupSink.h"
+#include "support/diagnostics.h"
+#include "support/strings.h"
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
 #include "markup/unicode_text.h"
@@ -18,7 +18,8 @@ void hlxscanrestart(FILE* input, void* scanner);
 char* hlxscanget_text(void* scanner);
 int hlxscanget_lineno(void* scanner);
 
-MarkupReader::MarkupReader(CConv& conv) : mConv(conv), mScan(conv) {
+MarkupReader::MarkupReader(MarkupSink& sink, const RunSettings& settings)
+    : mSink(sink), mScan(sink, settings) {
     if (hlxscanlex_init_extra(&mScan, &mScanner) != 0) scan_fatal_error("out of memory");
 }
 
@@ -39,7 +40,7 @@ void MarkupReader::restart(FILE* input) {
     mScan.atEndOfInput = false;
     mScan.linkedSheets.clear();
     mScan.linkedSheetLimitReported = false;
-    mScan.utf8 = mConv.settings().utf8;
+    mScan.utf8 = mScan.settings.utf8;
 }
 
 ParseResult MarkupReader::parse() {
@@ -131,67 +132,65 @@ void MarkupReader::reportError(const char* message) {
 // ***  Document structure  ***
 
 void MarkupReader::htmlStart() {
-    mConv.startBodyIfNeeded();
+    mSink.startBodyIfNeeded();
     mScan.dropText = false;
 }
 
 void MarkupReader::htmlEnd() {
-    mConv.endBody();
+    mSink.endBody();
 }
 
 void MarkupReader::headStart() {
-    mConv.startBodyIfNeeded();
+    mSink.startBodyIfNeeded();
 }
 
 void MarkupReader::endOfDocument() {
-    mConv.endBodyIfStarted();
+    mSink.endOfInput();
     mScan.dropText = true;
 }
 
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
-    mConv.page().setTitle(title->text.c_str());
-    mConv.outline().setTitle(mConv.writer(), mConv.page().title());
+    mSink.title(title->text.c_str());
 }
 
 // ***  Elements and text  ***
 
 void MarkupReader::startTag(const std::string& name) {
-    if (mConv.startBodyIfNeeded()) mScan.dropText = false;
-    if (mConv.endsParagraph(name)) mConv.closeParagraph();
-    mConv.pushFrame(name);
+    if (mSink.startBodyIfNeeded()) mScan.dropText = false;
+    mSink.startTag(name);
 }
 
 void MarkupReader::dispatchSingle(const std::string& name) {
     if (std::string_view(name) == std::string_view("meta")) noteCharset();
-    mConv.dispatchSingle(name);
+    mSink.singleTag(name);
 }
 
 // A meta element that names the page's character set: UTF-8 switches to
 // reading the page as UTF-8, any other set back to ISO 8859-1.
 void MarkupReader::noteCharset() {
-    Attribute value;
     std::string charset;
-    if (mConv.getAttribute("charset", value)) {
-        charset = value.text();
-    } else if (mConv.getAttribute("http-equiv", value) && lowerCase(trimBlanks(value.text())) == "content-type" &&
-               mConv.getAttribute("content", value)) {
-        charset = charset_of_content_type(value.text());
+    const Attribute* content = nullptr;
+    if (const Attribute* value = mSink.tagAttribute("charset")) {
+        charset = value->text();
+    } else if (const Attribute* equiv = mSink.tagAttribute("http-equiv");
+               equiv && lowerCase(trimBlanks(equiv->text())) == "content-type" && (content = mSink.tagAttribute("content"))) {
+        charset = charset_of_content_type(content->text());
     }
     if (!charset.empty()) mScan.utf8 = names_utf8(charset);
 }
 
 void MarkupReader::dispatchOpen(const std::string& name) {
-    bool preformatted = mConv.isPreformatted();
-    mConv.dispatchOpen(name);
-    if (!preformatted && mConv.isPreformatted()) mPreformattedStart = true;
+    bool preformatted = mSink.isPreformatted();
+    mSink.openTag(name);
+    if (!preformatted && mSink.isPreformatted()) mPreformattedStart = true;
 }
 
 void MarkupReader::endTag(const std::string& open, const std::string& close) {
     mPreformattedStart = false;
-    if (open == close) return mConv.dispatchClose(open);
+    if (open == close) return mSink.closeTag(open);
     diagnostics::mismatchedTags(open, close);
-    mConv.dispatchClose(open);
-    mConv.dispatchClose(close);
+    mSink.closeTag(open);
+    mSink.closeTag(close);
 }
 
 // Preformatted text starts on a line of its own: text on the line of its
@@ -199,12 +198,12 @@ void MarkupReader::endTag(const std::string& open, const std::string& close) {
 void MarkupReader::text(const std::string& text) {
     if (mPreformattedStart) {
         mPreformattedStart = false;
-        if (mConv.isPreformatted() && text[0] != '\n' && text[0] != '\r') mConv._filter_text("\n", 1);
+        if (mSink.isPreformatted() && text[0] != '\n' && text[0] != '\r') mSink.text("\n");
     }
     if (mScan.utf8)
-        filter_utf8_text(mConv, text);
+        filter_utf8_text(mSink, text);
     else
-        mConv._filter_text(text.data(), text.size());
+        mSink.text(text);
 }
 
 // ***  Attributes  ***
@@ -213,7 +212,7 @@ void MarkupReader::store(Attribute&& attribute) {
     if (mInStyleSheet)
         storeDeclaration(attribute);
     else
-        mConv.addAttribute(std::move(attribute));
+        mSink.attribute(std::move(attribute));
 }
 
 // A block keeps at most kMaxDeclarations properties; further names are
@@ -271,7 +270,7 @@ void MarkupReader::extendSelectorGroup() {
 }
 
 void MarkupReader::addStyleRule() {
-    mConv.add_style_rule(mSelectorGroup, mPendingDeclarations);
+    mSink.styleRule(mSelectorGroup, mPendingDeclarations);
     mPendingDeclarations.clear();
     mDeclarationsCut = false;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Runs the scanner and the grammar over one input after another and turns the
-// grammar's actions into calls on the converter. One reader serves the whole
+// grammar's actions into calls on a sink. One reader serves the whole
 // run: its flags and work areas carry over from one parse call and one page
 // to the next.
 
 #include "markup/ScanContext.h"
 #include "markup/StyleTokenFilter.h"
 #include "markup/TokenValue.h"
-#include "styles/Attribute.h"
+#include "model/Attribute.h"
 #include "styles/StyleEntry.h"
 
 #include <cstdio>
@@ -15,14 +15,15 @@
 #include <memory>
 #include <string>
 
-class CConv;
+class MarkupSink;
+struct RunSettings;
 union HLXSTYPE;
 
 enum class ParseResult { Accepted, Failed, StackExhausted };
 
 class MarkupReader {
 public:
-    explicit MarkupReader(CConv& conv);
+    MarkupReader(MarkupSink& sink, const RunSettings& settings);
     ~MarkupReader();
     MarkupReader(const MarkupReader&) = delete;
     MarkupReader& operator=(const MarkupReader&) = delete;
@@ -88,7 +89,7 @@ private:
     void store(Attribute&& attribute);
     void storeDeclaration(const Attribute& attribute);
 
-    CConv& mConv;
+    MarkupSink& mSink;
     ScanContext mScan;
     void* mScanner = nullptr;
     StyleTokenFilter mStyleFilter;

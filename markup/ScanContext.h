@@ -3,19 +3,21 @@
 // the input stream changes between pages.
 
 #include "fetching/fetch_process.h"
+#include "model/RunSettings.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-class CConv;
+class MarkupSink;
 struct TokenValue;
 struct yy_buffer_state;
 
 struct ScanContext {
-    explicit ScanContext(CConv& c) : conv(c) {}
+    ScanContext(MarkupSink& s, const RunSettings& runSettings) : sink(s), settings(runSettings) {}
 
-    CConv& conv;
+    MarkupSink& sink;
+    const RunSettings& settings;
     bool skipSpace = true;  // drop white space after the next tag
     bool dropText = true;   // drop white space, and once the body has started all text
     char closingChar = '}'; // ends the current declaration block or inline style

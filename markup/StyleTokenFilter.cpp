@@ -1,6 +1,6 @@
 #include "markup/StyleTokenFilter.h"
 
-#include "converter/diagnostics.h"
+#include "support/diagnostics.h"
 
 namespace {
 constexpr int kEndOfInput = 0;

@@ -14,4 +14,5 @@ add_flex_bison_dependency(scanner grammar)
 
 set_source_files_properties(${FLEX_scanner_OUTPUTS} PROPERTIES
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-sign-compare;-Wno-unused-parameter")
-target_sources(hlxcore PRIVATE ${BISON_grammar_OUTPUTS} ${FLEX_scanner_OUTPUTS})
+target_sources(hlx_markup PRIVATE ${BISON_grammar_OUTPUTS} ${FLEX_scanner_OUTPUTS})
+target_include_directories(hlx_markup PUBLIC ${MARKUP_GEN})

@@ -1,9 +1,9 @@
 #include "markup/scan_actions.h"
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
-#include "converter/strings.h"
-#include "fetching/url.h"
+#include "markup/MarkupSink.h"
+#include "support/diagnostics.h"
+#include "support/strings.h"
+#include "support/url.h"
 #include "markup/unicode_text.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ TokenValue* lower_named(std::string_view text) {
 }
 
 void note_space_skipping(ScanContext& scan, std::string_view name) {
-    if (scan.conv.skipsSpaceAfter(name)) scan.skipSpace = true;
+    if (scan.sink.skipsSpaceAfter(name)) scan.skipSpace = true;
 }
 
 // Decimal value of digits with an optional sign, held within 32 bits.
@@ -58,9 +58,9 @@ int32_t decimal_value(const std::string& digits) {
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
     if (scan.utf8)
-        filter_utf8_text(scan.conv, std::string_view(text, static_cast<size_t>(length)));
+        filter_utf8_text(scan.sink, std::string_view(text, static_cast<size_t>(length)));
     else
-        scan.conv._filter_text(text, static_cast<size_t>(length));
+        scan.sink.text(std::string_view(text, static_cast<size_t>(length)));
 }
 
 void scan_fatal_error(const char* message) {
@@ -89,7 +89,7 @@ TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
 }
 
 bool is_single_tag(const ScanContext& scan, std::string_view name) {
-    return scan.conv.isSingleTag(name);
+    return scan.sink.isSingleTag(name);
 }
 
 // Text after preformatted text starts a line, so the white space that
@@ -98,7 +98,7 @@ TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(std::string_view(slashName, static_cast<size_t>(length)));
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
-    if (scan.conv.isPreformatted() && is_preformatted_tag(tag->name)) scan.skipSpace = true;
+    if (scan.sink.isPreformatted() && is_preformatted_tag(tag->name)) scan.skipSpace = true;
     return tag;
 }
 
@@ -119,12 +119,12 @@ TokenValue* text_token(ScanContext& scan, const char* text, size_t length) {
 
 TokenValue* white_space(ScanContext& scan, const char* text, int length) {
     if (scan.dropText) return nullptr;
-    if (scan.conv.isPreformatted()) return text_token(scan, text, static_cast<size_t>(length));
+    if (scan.sink.isPreformatted()) return text_token(scan, text, static_cast<size_t>(length));
     return text_token(scan, " ", 1);
 }
 
 TokenValue* character_data(ScanContext& scan, const char* text, int length) {
-    if (scan.conv.startBodyIfNeeded()) {
+    if (scan.sink.startBodyIfNeeded()) {
         scan.dropText = false;
     } else if (scan.dropText) {
         return nullptr;
@@ -207,7 +207,7 @@ void take_href(ScanContext& scan, const char* text, int length, bool doubleQuote
 }
 
 std::string linked_sheet_address(const ScanContext& scan) {
-    return resolve_reference(scan.conv.page().basePrefix(), scan.conv.page().baseDirectory(), trimBlanks(scan.href));
+    return resolve_reference(scan.sink.basePrefix(), scan.sink.baseDirectory(), trimBlanks(scan.href));
 }
 
 void report_nested_too_deeply() {

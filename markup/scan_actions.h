@@ -5,7 +5,7 @@
 
 #include "markup/ScanContext.h"
 #include "markup/TokenValue.h"
-#include "markup/char_tables.h"
+#include "latex/char_tables.h"
 
 #include <string>
 #include <string_view>

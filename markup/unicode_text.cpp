@@ -1,7 +1,7 @@
 #include "markup/unicode_text.h"
 
-#include "converter/CConv.h"
-#include "markup/char_tables.h"
+#include "markup/MarkupSink.h"
+#include "latex/char_tables.h"
 
 #include <algorithm>
 #include <array>
@@ -461,7 +461,7 @@ std::string latex_for_code_point(uint32_t codePoint) {
     return replacement;
 }
 
-void filter_utf8_text(CConv& conv, std::string_view text) {
+void filter_utf8_text(MarkupSink& sink, std::string_view text) {
     std::string latin1;  // the characters of ISO 8859-1 not yet handed on
     size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
@@ -476,9 +476,9 @@ void filter_utf8_text(CConv& conv, std::string_view text) {
             latin1 += static_cast<char>(codePoint);
             continue;
         }
-        conv._filter_text(latin1.data(), latin1.size());
+        sink.text(latin1);
         latin1.clear();
-        conv.writer().appendLatex(latex_for_code_point(codePoint));
+        sink.glyph(latex_for_code_point(codePoint));
     }
-    conv._filter_text(latin1.data(), latin1.size());
+    sink.text(latin1);
 }

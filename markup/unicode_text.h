@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-class CConv;
+class MarkupSink;
 
 // Whether a character set name ("UTF-8", "utf8") names UTF-8.
 bool names_utf8(std::string_view charset);
@@ -26,6 +26,6 @@ std::string utf8_bytes(uint32_t codePoint);
 // LaTeX for a code point above 255.
 std::string latex_for_code_point(uint32_t codePoint);
 
-// Appends UTF-8 text to the converter's pending text; the text ends at a
+// Hands UTF-8 text on as ISO 8859-1 text and glyphs; the text ends at a
 // zero byte, as character data does.
-void filter_utf8_text(CConv& conv, std::string_view text);
+void filter_utf8_text(MarkupSink& sink, std::string_view text);

@@ -1,7 +1,7 @@
 #include "outline/Outline.h"
 
-#include "converter/pdf_string.h"
-#include "tables/letter_code.h"
+#include "latex/pdf_string.h"
+#include "latex/letter_code.h"
 
 #include <algorithm>
 
@@ -28,6 +28,10 @@ void writeBookmark(LatexWriter& out, const std::string& anchor, int level, const
 }
 
 }  // namespace
+
+void Outline::text(const CConv&, std::string_view text) {
+    if (collectingText()) addText(text.data(), text.size());
+}
 
 void Outline::writePreamble(LatexWriter& out) const {
     if (mEnabled) out.write("\\usepackage[open]{bookmark}\n");

@@ -10,17 +10,17 @@
 // known: a page's bookmark goes out before the first of its headings' or at
 // the end of the page, a heading's at its end.
 
-#include "converter/LatexWriter.h"
+#include "latex/LatexWriter.h"
+#include "model/ContentListener.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class Outline {
+class Outline : public ContentListener {
 public:
     void enable() { mEnabled = true; }
-    bool enabled() const { return mEnabled; }
     // True while heading text is being collected.
     bool collectingText() const { return !mHeadings.empty(); }
 
@@ -31,7 +31,9 @@ public:
     // The page's title, as the page gives it (may come before its body opens).
     void setTitle(LatexWriter& out, const std::string& title);
     void openHeading(LatexWriter& out, int level);
-    // Character data of the page, as read (not escaped).
+    // Character data of the page, as read (not escaped), while heading
+    // text is being collected.
+    void text(const CConv& conv, std::string_view text) override;
     void addText(const char* text, size_t length);
     void closeHeading(LatexWriter& out, int level);
     // The page body ends; safe to call again.

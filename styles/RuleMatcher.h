@@ -6,7 +6,7 @@
 // stack at every search (frames are told apart by their serial numbers) and
 // dropped when the rules change.
 
-#include "converter/TagFrame.h"
+#include "model/TagFrame.h"
 #include "styles/StyleEntry.h"
 
 #include <cstddef>

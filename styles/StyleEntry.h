@@ -2,7 +2,7 @@
 // One selector of a style rule (tag, class, id) with the rule's properties
 // and the selectors written before it in rule chains (its enclosing elements).
 
-#include "styles/Attribute.h"
+#include "model/Attribute.h"
 
 #include <array>
 #include <cstddef>

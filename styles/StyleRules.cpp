@@ -1,6 +1,6 @@
 #include "styles/StyleRules.h"
 
-#include "converter/diagnostics.h"
+#include "support/diagnostics.h"
 
 #include <algorithm>
 

@@ -1,28 +1,28 @@
 // Style rules matched against the open elements, and style properties turned
 // into formatting properties.
 
-#include "converter/CConv.h"
-#include "converter/strings.h"
+#include "styles/StyleSheet.h"
+#include "support/strings.h"
 
 #include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
-void CConv::add_style_rule(const SelectorGroup& chains,
-                           const std::map<std::string, Attribute>& properties) {
-    mStyleRules.add(chains, properties);
+void StyleSheet::add_style_rule(const SelectorGroup& chains,
+                                const std::map<std::string, Attribute>& properties) {
+    mRules.add(chains, properties);
 }
 
-void CConv::apply_style_rules() {
-    RuleMatch match = mStyleRules.bestForTop(frames());
+void StyleSheet::apply_style_rules(CConv& conv) {
+    RuleMatch match = mRules.bestForTop(conv.frames());
     if (match.score <= 0 || !match.properties) return;
-    for (const auto& [name, property] : *match.properties) addAttribute(property);
+    for (const auto& [name, property] : *match.properties) conv.addAttribute(property);
 }
 
-int CConv::match_style_rules(size_t startFrame, const std::vector<StyleEntry>& entries,
-                             std::map<std::string, Attribute>& properties) const {
-    RuleMatch match = StyleRules::bestFrom(frames(), startFrame, entries);
+int StyleSheet::match_style_rules(const CConv& conv, size_t startFrame, const std::vector<StyleEntry>& entries,
+                                  std::map<std::string, Attribute>& properties) {
+    RuleMatch match = StyleRules::bestFrom(conv.frames(), startFrame, entries);
     if (match.properties) properties = *match.properties;
     else properties.clear();
     return match.score;
@@ -47,43 +47,43 @@ int shapeCode(const Attribute* style, const Attribute* variant) {
 
 }  // namespace
 
-void CConv::apply_style_properties() {
-    if (mElements.empty()) return;
+void apply_style_properties(CConv& conv) {
+    if (conv.frames().empty()) return;
     // Pointers into the top frame's map: the setters below add other keys,
     // which leaves them valid.
-    auto property = [this](const std::string& name) -> const Attribute* {
-        const auto& attributes = mElements.top().attributes;
+    auto property = [&conv](const std::string& name) -> const Attribute* {
+        const auto& attributes = conv.frames().back().attributes;
         auto found = attributes.find(name);
         return found == attributes.end() ? nullptr : &found->second;
     };
 
     if (const Attribute* align = property("text-align"))
-        setProperty("@@@par_align", STRING_TYPE, align->text());
+        conv.setProperty(Property::ParAlign, STRING_TYPE, align->text());
 
     int shape = shapeCode(property("font-style"), property("font-variant"));
-    if (shape >= 0) setProperty("@@@font_shape", INT_TYPE, shape, "");
+    if (shape >= 0) conv.setProperty(Property::FontShape, INT_TYPE, shape, "");
 
     if (const Attribute* weight = property("font-weight")) {
         if (weight->text() == "bold" || weight->text() == "bolder")
-            setProperty("@@@font_series", INT_TYPE, 1, "1");
+            conv.setProperty(Property::FontSeries, INT_TYPE, 1, "1");
         else if (weight->text() == "normal")
-            setProperty("@@@font_series", INT_TYPE, 0, "0");
+            conv.setProperty(Property::FontSeries, INT_TYPE, 0, "0");
     }
 
     if (const Attribute* size = property("font-size"); size && size->type() == STRING_TYPE)
-        applyFontSizeValue(size->text());
+        conv.applyFontSizeValue(size->text());
 
     if (const Attribute* family = property("font-family")) {
-        setProperty("@@@font_name", STRING_TYPE, fontFamilyCode(family->text()));
-        emitFamily();
+        conv.setProperty(Property::FontName, STRING_TYPE, fontFamilyCode(family->text()));
+        conv.emitFamily();
     }
 
-    renameAttribute("color", "@@@font_color");
+    conv.renameAttribute("color", Property::FontColor);
 }
 
 // The family code of the first name of the list that the font table knows;
 // Times when it knows none.
-std::string CConv::fontFamilyCode(const std::string& familyList) const {
+std::string fontFamilyCode(const std::string& familyList) {
     static const std::map<std::string, std::string> kFontFamilies = {
         {"avantgarde", "pag"}, {"avant garde", "pag"}, {"bookman", "pbk"},
         {"courier", "pcr"}, {"courier new", "pcr"}, {"fixed", "pcr"},

@@ -53,7 +53,6 @@ struct TableState {
     std::vector<int> column_rows;
     std::vector<int> mCellRowspans;  // per cell of the band
     abstractTable grid;
-    bool cell_noimage = true;  // the open cell has no image yet
     uint64_t instance = 0;     // names the table's size macro
     bool floating = false;     // set in a wrapped figure
     int minwidth = 0;          // the smallest pixel width a cell may ask for
@@ -90,11 +89,6 @@ public:
     void push(uint64_t instance) { mStates.emplace_back().instance = instance; }
     void pop() { mStates.pop_back(); }
 
-    // An image was placed in the open cell of the innermost table.
-    void noteImage() {
-        if (!mStates.empty()) mStates.back().cell_noimage = false;
-    }
-
     // Text, a picture of the given width and element tags in the open cell
     // of the innermost table count towards its content widths.
     bool measuring() const { return !mStates.empty() && mStates.back().measuring; }
@@ -118,11 +112,6 @@ public:
 
     // The open table elements, innermost last.
     std::vector<TableTag> tags;
-    // A floating table has ended on the page and no table followed it.
-    bool floatAwaiting = false;
-    // Whether a floating table or image may still have text wrapping
-    // beside it; the next call says no, until another one floats.
-    bool takeAwaitingFloat() { return std::exchange(floatAwaiting, false); }
     // Tables of the run so far: the next table's number.
     uint64_t instanceCount = 0;
     BackgroundCache lastBackground;

@@ -1,7 +1,7 @@
 #include "tables/abstractTable.h"
 
 #include "tables/layout.h"
-#include "tables/letter_code.h"
+#include "latex/letter_code.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -17,7 +17,7 @@
 // the offsets of its columns and rows instead; a position no cell covers then
 // stays empty. Positions are band-relative, counted from 0.
 
-#include "tables/tex_text.h"
+#include "latex/tex_text.h"
 
 #include <cstdint>
 #include <vector>

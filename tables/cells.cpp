@@ -4,13 +4,13 @@
 // commands named after it and opens the minipage; the cell close ends it,
 // measures the box and raises the height of the cell's row to fit.
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
-#include "elements/families.h"
-#include "converter/check.h"
-#include "converter/strings.h"
+#include "model/CConv.h"
+#include "support/diagnostics.h"
+#include "tables/TableFamily.h"
+#include "support/check.h"
+#include "support/strings.h"
 #include "tables/layout.h"
-#include "tables/letter_code.h"
+#include "latex/letter_code.h"
 #include "tables/translation.h"
 
 #include <algorithm>
@@ -121,12 +121,12 @@ void noteContentWidth(TableState& t) {
 // The cell's colour: the nearest "bgcolor", so that a row's or a table's
 // colour applies to its cells. White counts only with white colour tables.
 // "[rgb]{r,g,b}", "{name}" or empty.
-const std::string& backgroundColor(CConv& conv) {
+const std::string& backgroundColor(CConv& conv, TableFamily& family) {
     static const std::string kNone;
     const Attribute* color = conv.nearestProperty(Property::BgColor);
     if (!color) return kNone;
     // The cells of a table mostly share their colours: the last one is kept.
-    BackgroundCache& last = conv.tableStates().lastBackground;
+    BackgroundCache& last = family.states().lastBackground;
     if (color->text() != last.color || conv.settings().whiteColorTables != last.whiteTables || last.latexColor.empty()) {
         std::string word = lowerCase(trimBlanks(color->text()));
         bool white = word == "ffffff" || word == "white" || word == "#ffffff";
@@ -168,8 +168,7 @@ void noteRows(CConv& conv, TableState& t, TableTag tag, int rowspan, int height)
         t.span_heights.push_back({t.row_ctr - 1, t.row_ctr + rowspan - 2, t.cell_ctr, static_cast<double>(height)});
 }
 
-void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
-    t.cell_noimage = true;
+void beginCellBox(CConv& conv, TableFamily& family, TableState& t, TableTag tag) {
     const CellAttributes own = cellAttributes(conv.frames().back());
     int rowspan = rowspanValue(own.rowspan);
     int colspan = colspanValue(own.colspan);
@@ -187,7 +186,7 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
 
     const ShortText x = letterCodeText(static_cast<uint64_t>(t.cell_ctr));
     TexBuilder out;
-    appendBackground(out, backgroundColor(conv), x);
+    appendBackground(out, backgroundColor(conv, family), x);
     appendVerticalAlignment(out, own.valign, x);
     if (rowspan == 1 && height > 0) {
         out << "\t\\setlength{\\tmplen}{" << height << "bp}\n\t\\setlength{\\tmplen}{\\tmplen / 1}\n";
@@ -207,25 +206,25 @@ void beginCellBox(CConv& conv, TableState& t, TableTag tag) {
 // Closes the cell still open before a new one, and opens the row a cell
 // right after the table tag needs, with the new cell's frame taken off
 // meanwhile, so that the closes find their own frames on top.
-void closeBeforeCell(CConv& conv) {
-    TableStateStack& tables = conv.tableStates();
+void closeBeforeCell(CConv& conv, TableFamily& family) {
+    TableStateStack& tables = family.states();
     if (tables.topTagIs(TableTag::Row)) return;
     TagFrame frame = conv.elementStack().takeTop();
     if (tables.topTagIs(TableTag::Table)) {
         diagnostics::columnAfterTableTag();
         conv.pushFrame("tr");
-        openRow(conv);
+        openRow(conv, family);
     }
-    closeCell(conv, TableTag::DataCell);
-    closeCell(conv, TableTag::HeaderCell);
+    closeCell(conv, family, TableTag::DataCell);
+    closeCell(conv, family, TableTag::HeaderCell);
     conv.elementStack().push(std::move(frame));
 }
 
 }  // namespace
 
-void openCell(CConv& conv, TableTag tag) {
+void openCell(CConv& conv, TableFamily& family, TableTag tag) {
     conv.flushText();
-    TableStateStack& tables = conv.tableStates();
+    TableStateStack& tables = family.states();
     const bool header = tag == TableTag::HeaderCell;
     if (!conv.settings().tables || tables.tags.empty()) {
         conv.elementStack().pop();
@@ -237,22 +236,22 @@ void openCell(CConv& conv, TableTag tag) {
         }
         return;
     }
-    closeBeforeCell(conv);
+    closeBeforeCell(conv, family);
     tables.tags.push_back(tag);
     // A cell's own alignment, or left, is the alignment of its paragraphs.
     static const std::string kAlign = "align";
     static const Attribute kLeft(kAlign, STRING_TYPE, "left");
     // A header cell is centred unless it says otherwise.
     const bool ownAlign = conv.frames().back().attributes.count(kAlign) != 0;
-    if (ownAlign) conv.renameAttribute(kAlign, propertyKey(Property::ParAlign));
+    if (ownAlign) conv.renameAttribute(kAlign, Property::ParAlign);
     else conv.elementStack().set(propertyKey(Property::ParAlign), kLeft);
-    beginCellBox(conv, tables.top(), tag);
+    beginCellBox(conv, family, tables.top(), tag);
     if (header) conv.write(ownAlign ? "\\bfseries " : "\\bfseries \\center ");
 }
 
-void closeCell(CConv& conv, TableTag tag, Closing closing) {
+void closeCell(CConv& conv, TableFamily& family, TableTag tag, Closing closing) {
     conv.flushText();
-    TableStateStack& tables = conv.tableStates();
+    TableStateStack& tables = family.states();
     if (tables.empty() || !tables.topTagIs(tag)) return;
     const std::string& name = tagName(tag);
     if (closing == Closing::ByMarkup) {
@@ -261,10 +260,10 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
     }
     TableState& t = tables.top();
     noteContentWidth(t);
-    HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "_implied_td_close");
+    HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "closeCell");
     const int span = t.mCellRowspans[static_cast<size_t>(t.cell_ctr)];
     TexBuilder out;
-    out << (t.cell_noimage ? "\\ \\end{minipage}}\n" : "\\end{minipage}}\n");
+    out << "\\ \\end{minipage}}\n";
     appendMeasure(out, letterCodeText(static_cast<uint64_t>(t.cell_ctr)));
     out << "\t\\setlength{\\tmplen}{\\tmplen / " << span << "}\n";
     if (tag == TableTag::DataCell) {
@@ -280,10 +279,6 @@ void closeCell(CConv& conv, TableTag tag, Closing closing) {
         conv.removeFrame(name, "");
         conv.noteAlignment();
     }
-}
-
-void _implied_td_close(CConv& conv) {
-    closeCell(conv, TableTag::DataCell);
 }
 
 }  // namespace tables

@@ -7,20 +7,13 @@
 // places; TeX then shares the table's width out between its columns by
 // these two widths.
 
+#include "model/ContentListener.h"
+
 #include <string_view>
 
 struct ContentWidth {
     double min = 0;
     double max = 0;
-};
-
-// The font text is set in: a family code of the document ("ptm", "pcr",
-// "phv", ...), bold, italic and the size in points.
-struct TextFont {
-    std::string_view family;
-    bool bold = false;
-    bool italic = false;
-    double size = 10;
 };
 
 // The width of a text in the font, in points, without the breaks.

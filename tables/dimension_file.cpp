@@ -1,57 +1,11 @@
 #include "tables/dimension_file.h"
 
-#include "converter/CConv.h"
+#include "tables/TableFamily.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
-
-// ***  Output through a descriptor  ***
-
-DescriptorBuffer::~DescriptorBuffer() {
-    close();
-}
-
-void DescriptorBuffer::attach(int fd) {
-    close();
-    mFd = fd;
-    setp(mBuffer, mBuffer + sizeof mBuffer);
-}
-
-bool DescriptorBuffer::drain() {
-    const char* next = pbase();
-    while (next < pptr()) {
-        ssize_t written = ::write(mFd, next, static_cast<size_t>(pptr() - next));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        next += written;
-    }
-    setp(mBuffer, mBuffer + sizeof mBuffer);
-    return true;
-}
-
-DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
-    if (mFd < 0 || !drain()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-    }
-    return traits_type::not_eof(c);
-}
-
-int DescriptorBuffer::sync() {
-    return mFd >= 0 && drain() ? 0 : -1;
-}
-
-bool DescriptorBuffer::close() {
-    if (mFd < 0) return true;
-    bool ok = drain();
-    ok = ::close(mFd) == 0 && ok;
-    mFd = -1;
-    setp(nullptr, nullptr);
-    return ok;
-}
 
 // ***  The file  ***
 
@@ -85,7 +39,7 @@ bool TableDimFile::create(const std::string& directory, std::string& name) {
         std::string texName = reserved + ".tex";
         int fd = createExclusive(texName);
         if (fd >= 0) {
-            mBuffer.attach(fd);
+            mBuffer.attach(fd, true);
             clear();
             name = texName;
             return true;
@@ -101,13 +55,13 @@ void TableDimFile::close() {
     if (!mBuffer.close()) setstate(std::ios::failbit);
 }
 
-// ***  The converter's dimension file  ***
+// ***  The table family's dimension file  ***
 
-bool CConv::openTableDimFile() {
+bool TableFamily::openDimensionFile() {
     if (mSettings.inlineTables) return true;
-    return mTableDimFile.create(mSettings.tempDir, mTableDimFileName);
+    return mDimensionFile.create(mSettings.tempDir, mDimensionFileName);
 }
 
-void CConv::closeTableDimFile() {
-    if (!mSettings.inlineTables && mTableDimFile.is_open()) mTableDimFile.close();
+void TableFamily::closeDimensionFile() {
+    if (!mSettings.inlineTables && mDimensionFile.is_open()) mDimensionFile.close();
 }

@@ -4,8 +4,9 @@
 // preamble. It is created afresh in the temporary directory, readable and
 // writable by its owner only, and never through a symbolic link.
 
+#include "latex/DescriptorBuffer.h"
+
 #include <ostream>
-#include <streambuf>
 #include <string>
 
 // Creates the file for writing, readable and writable by its owner only;
@@ -13,32 +14,11 @@
 // included.
 int createExclusive(const std::string& path);
 
-// Output to a file descriptor through a buffer; owns the descriptor.
-class DescriptorBuffer : public std::streambuf {
-public:
-    DescriptorBuffer() = default;
-    ~DescriptorBuffer() override;
-    DescriptorBuffer(const DescriptorBuffer&) = delete;
-    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
-
-    void attach(int fd);
-    bool close();
-    bool isOpen() const { return mFd >= 0; }
-
-protected:
-    int_type overflow(int_type c) override;
-    int sync() override;
-
-private:
-    bool drain();
-
-    int mFd = -1;
-    char mBuffer[8192];
-};
-
 class TableDimFile : public std::ostream {
 public:
     TableDimFile() : std::ostream(&mBuffer) {}
+    TableDimFile(const TableDimFile&) = delete;
+    TableDimFile& operator=(const TableDimFile&) = delete;
 
     // Creates "<directory>tabXXXXXXXX" to reserve a unique name and the file
     // of that name followed by ".tex", which it opens; false when either
@@ -48,5 +28,5 @@ public:
     void close();
 
 private:
-    DescriptorBuffer mBuffer;
+    DescriptorBuffer mBuffer{8192};
 };

@@ -1,8 +1,8 @@
 #include "tables/layout.h"
 
-#include "converter/numbers.h"
-#include "converter/strings.h"
-#include "tables/letter_code.h"
+#include "support/numbers.h"
+#include "support/strings.h"
+#include "latex/letter_code.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,9 @@
 // spans as browsers take them, sizes at least 0 and well below TeX's largest
 // dimension, reals never in exponent notation.
 
-#include "styles/Attribute.h"
+#include "model/Attribute.h"
 #include "tables/TableState.h"
-#include "tables/tex_text.h"
+#include "latex/tex_text.h"
 
 #include <cstdint>
 #include <ostream>

@@ -5,10 +5,11 @@
 // grid frames the cell boxes at those heights and gathers them into one box
 // placed on the page.
 
-#include "converter/CConv.h"
-#include "converter/TagFrame.h"
+#include "tables/TableFamily.h"
+#include "model/CConv.h"
+#include "model/TagFrame.h"
 #include "tables/layout.h"
-#include "tables/letter_code.h"
+#include "latex/letter_code.h"
 #include "tables/translation.h"
 
 #include <algorithm>
@@ -87,13 +88,13 @@ void flushBand(CConv& conv, TableState& t) {
 
 // Closes the cell and row still open before a new row, with the new row's
 // frame taken off meanwhile, so that the closes find their own frames on top.
-void closeRowBefore(CConv& conv) {
-    const TableStateStack& tables = conv.tableStates();
+void closeRowBefore(CConv& conv, TableFamily& family) {
+    const TableStateStack& tables = family.states();
     const bool open = tables.topTagIs(TableTag::Row) || tables.topTagIs(TableTag::DataCell) ||
                       tables.topTagIs(TableTag::HeaderCell);
     if (!open && conv.frames().back().tag == "tr") return;
     TagFrame frame = conv.elementStack().takeTop();
-    closeCellAndRow(conv);
+    closeCellAndRow(conv, family);
     frame.tag = "tr";
     conv.elementStack().push(std::move(frame));
 }
@@ -109,7 +110,7 @@ void allocateRows(CConv& conv, int first, int end) {
     conv.write(out.view());
 }
 
-void openRow(CConv& conv) {
+void openRow(CConv& conv, TableFamily& family) {
     conv.flushText();
     if (conv.frames().empty()) return;
     if (!conv.settings().tables) {
@@ -117,8 +118,8 @@ void openRow(CConv& conv) {
         conv.write("\\par\n");
         return;
     }
-    closeRowBefore(conv);
-    TableStateStack& tables = conv.tableStates();
+    closeRowBefore(conv, family);
+    TableStateStack& tables = family.states();
     if (tables.empty()) return;
     tables.tags.push_back(TableTag::Row);
     TableState& t = tables.top();
@@ -132,19 +133,19 @@ void openRow(CConv& conv) {
     }
 }
 
-void endRow(CConv& conv) {
+void endRow(CConv& conv, TableFamily& family) {
     if (!conv.settings().tables) conv.flushText();
     conv.elementStack().pop();
     if (!conv.settings().tables) {
         conv.write("\\par\n");
         return;
     }
-    closeCellAndRow(conv);
+    closeCellAndRow(conv, family);
 }
 
-void closeRow(CConv& conv, Closing closing) {
+void closeRow(CConv& conv, TableFamily& family, Closing closing) {
     conv.flushText();
-    TableStateStack& tables = conv.tableStates();
+    TableStateStack& tables = family.states();
     if (tables.empty() || !tables.topTagIs(TableTag::Row)) return;
     if (closing == Closing::ByMarkup) closeElementsAbove(conv, "tr");
     TableState& t = tables.top();
@@ -155,15 +156,15 @@ void closeRow(CConv& conv, Closing closing) {
     if (closing == Closing::ByMarkup) conv.removeFrame("tr", "");
 }
 
-void closeCellAndRow(CConv& conv, Closing closing) {
-    closeCell(conv, TableTag::DataCell, closing);
-    closeCell(conv, TableTag::HeaderCell, closing);
-    closeRow(conv, closing);
+void closeCellAndRow(CConv& conv, TableFamily& family, Closing closing) {
+    closeCell(conv, family, TableTag::DataCell, closing);
+    closeCell(conv, family, TableTag::HeaderCell, closing);
+    closeRow(conv, family, closing);
 }
 
 // Cells whose row spans reach past the table's last row end with it.
-void flushHeldBand(CConv& conv) {
-    TableState& t = conv.tableStates().top();
+void flushHeldBand(CConv& conv, TableFamily& family) {
+    TableState& t = family.states().top();
     if (t.row_ctr == 0) return;
     t.grid.clipToRows(static_cast<uint64_t>(t.row_ctr));
     flushBand(conv, t);

@@ -5,13 +5,14 @@
 // the table's end and reach the document through the dimension file, or with
 // inline tables after the stored table body.
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
-#include "elements/families.h"
-#include "converter/check.h"
-#include "converter/strings.h"
+#include "tables/TableFamily.h"
+
+#include "model/CConv.h"
+#include "support/diagnostics.h"
+#include "support/check.h"
+#include "support/strings.h"
 #include "tables/layout.h"
-#include "tables/letter_code.h"
+#include "latex/letter_code.h"
 #include "tables/translation.h"
 
 #include <algorithm>
@@ -29,9 +30,9 @@ namespace {
 
 // The frame rule and separation, from the nearest attributes that set them.
 void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {
-    double spacing = spacingValue(conv.nearestProperty("cellspacing"));
-    double padding = spacingValue(conv.nearestProperty("cellpadding"));
-    double border = borderValue(conv.nearestProperty("border"));
+    double spacing = spacingValue(conv.nearestProperty(Property::CellSpacing));
+    double padding = spacingValue(conv.nearestProperty(Property::CellPadding));
+    double border = borderValue(conv.nearestProperty(Property::Border));
     if (minwidth) *minwidth = (spacing + padding + border) * 2;
     TexBuilder out;
     out << "\\setlength{\\fboxrule}{" << texRealText(border) << "bp}\\setlength{\\fboxsep}{"
@@ -51,10 +52,10 @@ std::string referenceWidth(const CConv& conv) {
 // otherwise. A table inside another table's cell or inside columns stays
 // in place: the cell is a box and a column a narrow one, where LaTeX cannot
 // wrap text around a figure.
-std::string floatSide(const CConv& conv) {
-    if (!conv.tableStates().empty()) return "";
+std::string floatSide(const CConv& conv, const TableFamily& family) {
+    if (!family.states().empty()) return "";
     if (conv.elementStack().mayBeOpen("multicol") && !findEnclosingTag(conv, {"multicol"}).empty()) return "";
-    const Attribute* align = ownAttribute(conv, "@@@tab_align");
+    const Attribute* align = ownAttribute(conv, propertyKey(Property::TableAlign));
     std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
     return side == "left" || side == "right" ? side : "";
 }
@@ -68,15 +69,15 @@ void beginFloat(CConv& conv, const std::string& side, const std::string& width, 
 }
 
 void resetTableFont(CConv& conv) {
-    conv.setProperty("@@@font_name", STRING_TYPE, "ptm");
-    conv.setProperty("@@@font_size", DOUBLE_TYPE, "", 10);
-    conv.setProperty("@@@font_series", INT_TYPE, 0, "0");
-    conv.setProperty("@@@font_shape", INT_TYPE, 0, "0");
+    conv.setProperty(Property::FontName, STRING_TYPE, "ptm");
+    conv.setProperty(Property::FontSize, DOUBLE_TYPE, "", 10);
+    conv.setProperty(Property::FontSeries, INT_TYPE, 0, "0");
+    conv.setProperty(Property::FontShape, INT_TYPE, 0, "0");
 }
 
 // The end of the table's group and the definition of its column widths;
 // the table's content widths count in the cell it stands in.
-void writeTableEnd(CConv& conv, TableStateStack& tables) {
+void writeTableEnd(CConv& conv, TableFamily& family, TableStateStack& tables) {
     TableState& t = tables.top();
     conv.write("}\n");
     if (conv.settings().inlineTables) conv.write('{');
@@ -89,7 +90,7 @@ void writeTableEnd(CConv& conv, TableStateStack& tables) {
         out << "\\hlxtable}}\n";
         conv.write(out.view());
     } else {
-        writeColumnSizes(conv.tableDimFile(), t.instance, columns, false);
+        writeColumnSizes(family.dimensionFile(), t.instance, columns, false);
     }
     if (t.floating) conv.write("\\end{wrapfigure}\n");
     const ContentWidth width = tableContentWidth(t.content, t.wlist, t.frame, t.pixelWidth);
@@ -152,7 +153,7 @@ std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::strin
     return "";
 }
 
-void openTable(CConv& conv) {
+void openTable(CConv& conv, TableFamily& family) {
     conv.flushText();
     conv.close_links("", 1000);
     if (!conv.settings().tables) {
@@ -161,24 +162,21 @@ void openTable(CConv& conv) {
     }
     closeGroupsAbove(conv, "");
     const std::string width = referenceWidth(conv);
-    conv.renameAttribute("align", "@@@tab_align");
+    conv.renameAttribute("align", Property::TableAlign);
     resetTableFont(conv);
-    conv.setProperty("@@@table_dim_instance", INT_TYPE, static_cast<int32_t>(conv.tableStates().instanceCount), "");
-    const std::string side = floatSide(conv);
-    TableStateStack& tables = conv.tableStates();
+    const std::string side = floatSide(conv, family);
+    TableStateStack& tables = family.states();
     // A table goes below a floating table that text may still flow beside:
     // its bands would run into the figure, and a list after them would
     // start while the text is still being wrapped.
-    if (tables.empty() && tables.floatAwaiting) conv.write("\\fillwrapfig ");
-    if (tables.empty()) tables.floatAwaiting = false;
+    if (tables.empty() && conv.takeAwaitingFloat()) conv.write("\\fillwrapfig ");
     conv.startItemForStrayContent(true);
     conv.applyFormatting();
     conv.write("\\par ");
     tables.tags.push_back(TableTag::Table);
-    tables.push(conv.tableStates().instanceCount);
+    tables.push(family.states().instanceCount);
     double minwidth = 0;
     writeBoxParameters(conv, &minwidth);
-    conv.setProperty("@@@tab_minwidth", INT_TYPE, static_cast<int32_t>(minwidth), "");
     tables.top().minwidth = static_cast<int>(minwidth);
     tables.top().frame = minwidth;
     const Attribute* ownWidth = ownAttribute(conv, "width");
@@ -196,13 +194,13 @@ void openTable(CConv& conv) {
     if (conv.settings().inlineTables)
         out << "\\renewcommand{\\hlxtable}{\n";
     else
-        out << "\\hlxtblsz" << letterCodeText(conv.tableStates().instanceCount) << '\n';
+        out << "\\hlxtblsz" << letterCodeText(family.states().instanceCount) << '\n';
     out << "\\alloclen{tmplen}\n\\alloclen{tmplend}\n";
     conv.write(out.view());
-    ++conv.tableStates().instanceCount;
+    ++family.states().instanceCount;
 }
 
-void end_table(CConv& conv) {
+void end_table(CConv& conv, TableFamily& family) {
     conv.flushText();
     if (!conv.settings().tables) {
         conv.closeAllInline("table");
@@ -210,13 +208,13 @@ void end_table(CConv& conv) {
         conv.write("\\par\n");
         return;
     }
-    closeCellAndRow(conv);
-    TableStateStack& tables = conv.tableStates();
+    closeCellAndRow(conv, family);
+    TableStateStack& tables = family.states();
     if (tables.empty() || !tables.topTagIs(TableTag::Table)) return;
     closeGroupsAbove(conv, "table");
-    flushHeldBand(conv);
-    tables.floatAwaiting = tables.top().floating;
-    writeTableEnd(conv, tables);
+    flushHeldBand(conv, family);
+    conv.setFloatAwaiting(tables.top().floating);
+    writeTableEnd(conv, family, tables);
     tables.tags.pop_back();
     conv.removeFrame("table", "");
     conv.applyFormatting();
@@ -232,19 +230,19 @@ namespace {
 
 // Closes the innermost table's open elements down to and including the given
 // one; the frames stay for the page's clean-up.
-void closeDownTo(CConv& conv, TableTag level) {
+void closeDownTo(CConv& conv, TableFamily& family, TableTag level) {
     using namespace tables;
-    TableStateStack& tables = conv.tableStates();
+    TableStateStack& tables = family.states();
     auto isOpen = [&] { return std::find(tables.tags.begin(), tables.tags.end(), level) != tables.tags.end(); };
     while (!tables.empty() && !tables.tags.empty() && isOpen()) {
         TableTag top = tables.tags.back();
         if (top == TableTag::DataCell || top == TableTag::HeaderCell) {
-            closeCell(conv, top, Closing::AtPageEnd);
+            closeCell(conv, family, top, Closing::AtPageEnd);
         } else if (top == TableTag::Row) {
-            closeRow(conv, Closing::AtPageEnd);
+            closeRow(conv, family, Closing::AtPageEnd);
         } else {
-            flushHeldBand(conv);
-            writeTableEnd(conv, tables);
+            flushHeldBand(conv, family);
+            writeTableEnd(conv, family, tables);
             tables.tags.pop_back();
         }
         if (top == level) return;
@@ -253,12 +251,6 @@ void closeDownTo(CConv& conv, TableTag level) {
 
 }  // namespace
 
-void closeLeftoverTables(CConv& conv) {
-    conv.flushText();
-    while (!conv.tableStates().empty()) closeDownTo(conv, TableTag::Table);
-    conv.tableStates().tags.clear();
-    conv.tableStates().floatAwaiting = false;
-}
 
 // ***  The table  ***
 
@@ -270,41 +262,56 @@ using tables::openRow;
 using tables::endRow;
 using tables::openCell;
 
+}  // namespace
+
 // The head of a table ("thead", up to "/thead", "tbody" or "tfoot"): its rows
 // are placed again at the top of each page the table goes on to. The tags
 // write nothing.
-Handler marksHead(bool head) {
-    return [head](CConv& c) {
-        c.flushText();
-        c.popFrame();
-        if (!c.tableStates().empty()) c.tableStates().top().inHead = head;
+std::vector<ElementRow> TableFamily::rows() {
+    auto marksHead = [this](bool head) -> Handler {
+        return [this, head](CConv& c) {
+            c.flushText();
+            c.popFrame();
+            if (!mStates.empty()) mStates.top().inHead = head;
+        };
+    };
+    auto groupRow = [&](const char* name, bool head) -> ElementRow {
+        return {.name = name, .form = TagForm::SinglePair, .open = marksHead(head), .close = marksHead(false)};
+    };
+    auto closesDownTo = [this](TableTag tag) -> Handler { return [this, tag](CConv& c) { closeDownTo(c, *this, tag); }; };
+    auto tableRow = [&](const char* name, TableTag tag, bool endsParagraph) -> ElementRow {
+        return {.name = name, .form = TagForm::SinglePair,
+                .open = [this, tag](CConv& c) { openCell(c, *this, tag); }, .startEndsParagraph = true,
+                .endEndsParagraph = endsParagraph, .startSkipsSpace = true, .endSkipsSpace = true,
+                .closeGroup = closesDownTo(tag)};
+    };
+    return {
+        {.name = "table", .open = [this](CConv& c) { openTable(c, *this); },
+         .close = [this](CConv& c) { end_table(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
+         .endSkipsSpace = true, .closeGroup = closesDownTo(TableTag::Table)},
+        {.name = "tr", .form = TagForm::SinglePair, .open = [this](CConv& c) { openRow(c, *this); },
+         .close = [this](CConv& c) { endRow(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
+         .endSkipsSpace = true, .closeGroup = closesDownTo(TableTag::Row)},
+        tableRow("td", TableTag::DataCell, true),
+        tableRow("th", TableTag::HeaderCell, false),
+        groupRow("thead", true),
+        groupRow("tbody", false),
+        groupRow("tfoot", false),
     };
 }
 
-ElementRow groupRow(const char* name, bool head) {
-    return {.name = name, .form = TagForm::SinglePair, .open = marksHead(head), .close = marksHead(false)};
+void TableFamily::endBody(CConv& conv) {
+    conv.flushText();
+    while (!mStates.empty()) closeDownTo(conv, *this, TableTag::Table);
+    mStates.tags.clear();
+    conv.setFloatAwaiting(false);
 }
 
-ElementRow tableRow(const char* name, TableTag tag, bool endsParagraph, Handler open) {
-    return {.name = name, .form = TagForm::SinglePair, .open = std::move(open),
-            .startEndsParagraph = true, .endEndsParagraph = endsParagraph, .startSkipsSpace = true,
-            .endSkipsSpace = true, .closeGroup = [tag](CConv& c) { closeDownTo(c, tag); }};
+void TableFamily::text(const CConv& conv, std::string_view text) {
+    if (mStates.measuring()) mStates.measureText(text, conv.textFont(), conv.isPreformatted());
 }
 
-const std::vector<ElementRow> kTableElements = {
-    {.name = "table", .open = openTable, .close = end_table, .startEndsParagraph = true, .startSkipsSpace = true,
-     .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Table); }},
-    {.name = "tr", .form = TagForm::SinglePair, .open = openRow, .close = endRow, .startEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true, .closeGroup = [](CConv& c) { closeDownTo(c, TableTag::Row); }},
-    tableRow("td", TableTag::DataCell, true, [](CConv& c) { openCell(c, TableTag::DataCell); }),
-    tableRow("th", TableTag::HeaderCell, false, [](CConv& c) { openCell(c, TableTag::HeaderCell); }),
-    groupRow("thead", true),
-    groupRow("tbody", false),
-    groupRow("tfoot", false),
-};
-
-}  // namespace
-
-std::span<const ElementRow> tableElements() {
-    return kTableElements;
+void TableFamily::tag(std::string_view name, bool closing) {
+    if (closing) mStates.measureEndTag(name);
+    else mStates.measureTag(name);
 }

@@ -12,15 +12,16 @@
 // group) is closed with the same output, but without touching the element
 // stack: the page's clean-up walks it meanwhile.
 
-#include "styles/Attribute.h"
+#include "model/Attribute.h"
 #include "tables/TableState.h"
-#include "tables/tex_text.h"
+#include "latex/tex_text.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 class CConv;
+class TableFamily;
 
 namespace tables {
 
@@ -47,26 +48,23 @@ const Attribute* ownAttribute(const CConv& conv, const std::string& name);
 void appendRaise(TexBuilder& out, std::string_view row);
 
 // Cells (cells.cpp).
-void openCell(CConv& conv, TableTag tag);
-void closeCell(CConv& conv, TableTag tag, Closing closing = Closing::ByMarkup);
-void _implied_td_close(CConv& conv);
+void openCell(CConv& conv, TableFamily& family, TableTag tag);
+void closeCell(CConv& conv, TableFamily& family, TableTag tag, Closing closing = Closing::ByMarkup);
 
 // Rows and bands (rows.cpp).
-void openRow(CConv& conv);
-void endRow(CConv& conv);
-void closeRow(CConv& conv, Closing closing = Closing::ByMarkup);
+void openRow(CConv& conv, TableFamily& family);
+void endRow(CConv& conv, TableFamily& family);
+void closeRow(CConv& conv, TableFamily& family, Closing closing = Closing::ByMarkup);
 // The cell close for "td", then for "th", then the row close.
-void closeCellAndRow(CConv& conv, Closing closing = Closing::ByMarkup);
+void closeCellAndRow(CConv& conv, TableFamily& family, Closing closing = Closing::ByMarkup);
 // Writes the rows the band still holds open with row spans that no later
 // row filled, at the end of the table.
-void flushHeldBand(CConv& conv);
+void flushHeldBand(CConv& conv, TableFamily& family);
 void allocateRows(CConv& conv, int first, int end);
 
 // Tables (table.cpp).
-void openTable(CConv& conv);
-void end_table(CConv& conv);
+void openTable(CConv& conv, TableFamily& family);
+void end_table(CConv& conv, TableFamily& family);
 
 }  // namespace tables
 
-// Closes every table still open at the end of a page.
-void closeLeftoverTables(CConv& conv);

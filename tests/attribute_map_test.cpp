@@ -1,8 +1,8 @@
 // The attributes of a frame: lookups, replacement, erasing and renaming,
 // below and above the size where the hash index takes over.
 
-#include "converter/AttributeMap.h"
-#include "converter/ElementStack.h"
+#include "model/AttributeMap.h"
+#include "model/ElementStack.h"
 
 #include <gtest/gtest.h>
 

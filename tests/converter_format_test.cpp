@@ -1,6 +1,6 @@
 // The document frame and the formatting state: what they write, and when.
 
-#include "converter/CConv.h"
+#include "converter/Converter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 struct FrameFixture : ::testing::Test {
     std::ostringstream out;
-    CConv conv{out, inlineTables()};
+    Converter converter{out, inlineTables()};
+    CConv& conv = converter.conv();
 
     // Tables inlined: the preamble names no dimension file.
     static RunSettings inlineTables() {
@@ -54,22 +55,22 @@ TEST(FrameTest, PreambleWithDefaults) {
     std::ostringstream out;
     RunSettings settings;
     settings.tempDir = ::testing::TempDir();
-    CConv conv(out, settings);
-    ASSERT_TRUE(conv.openTableDimFile());
-    conv.startBodyIfNeeded();
+    Converter converter(out, settings);
+    ASSERT_TRUE(converter.openTableDimFile());
+    converter.startBodyIfNeeded();
     std::string text = out.str();
     EXPECT_EQ(text.substr(0, text.find("\\definecolor")),
               "\\documentclass[letterpaper]{article}\n"
               "\\usepackage{geometry}\n"
               "\\geometry{dvips,nohead,paperheight=11in,paperwidth=8.5in,hmargin=0.5in,vmargin=0.5in}\n"
               "\\input{hlx}\n"
-              "\\input{" + conv.tableDimFileName() + "}\n"
+              "\\input{" + converter.tables().dimensionFileName() + "}\n"
               "\\usepackage[dvips,colorlinks=true]{hyperref}\n"
               "\\begin{document}\n");
     std::string end = "\\mdseries \\upshape \\fontfamily{ptm}\\selectfont \\fontsize{10}{12}\\selectfont "
                       "\\color{black}\\justify\n{\\justify\n";
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
-    EXPECT_TRUE(conv.bodyStarted());
+    EXPECT_TRUE(converter.bodyStarted());
 }
 
 TEST(FrameTest, PreambleWithInlineTablesBaseUrlAndSettings) {
@@ -78,10 +79,11 @@ TEST(FrameTest, PreambleWithInlineTablesBaseUrlAndSettings) {
     settings.inlineTables = true;
     settings.dataDir = "/usr/share/hlx/";
     settings.paperWidth = "210mm";
-    CConv conv(out, settings);
+    Converter converter(out, settings);
+    CConv& conv = converter.conv();
     conv.page().setFirstPage("http://joe:pw@example.com:8080/", "spider_xxx_0");
     conv.page().setTitle("A {title} & \\more");
-    conv.startBodyIfNeeded();
+    converter.startBodyIfNeeded();
     std::string text = out.str();
     EXPECT_NE(text.find("paperwidth=210mm,"), std::string::npos);
     EXPECT_NE(text.find("\\input{/usr/share/hlx/hlx}\n\\usepackage[dvips,baseurl={http://joe@example.com:8080},"
@@ -94,20 +96,20 @@ TEST(FrameTest, PreambleWithInlineTablesBaseUrlAndSettings) {
 }
 
 TEST_F(FrameFixture, LaterPagesAreSeparatedAndAnchored) {
-    conv.startBodyIfNeeded();
-    conv.endBody();
+    converter.startBodyIfNeeded();
+    converter.endBody();
     take();
     conv.page().setContinuationPage("http://h/d/p3.html", "spider_xxx_3");
     conv.page().setTitle("not written again");
-    conv.startBodyIfNeeded();
+    converter.startBodyIfNeeded();
     EXPECT_EQ(take(), "\n}\\par\\pagebreak[4]\n{\\hypertarget{spider_xxx_3}{}\\justify\n");
-    conv.endDocument();
+    converter.endDocument();
     EXPECT_EQ(take(), "");
 }
 
 // A run whose pages were all empty still writes a complete document.
 TEST_F(FrameFixture, DocumentWithoutAnyBodyGetsItsPreamble) {
-    conv.endDocument();
+    converter.endDocument();
     std::string text = take();
     EXPECT_EQ(text.substr(0, 36), "\\documentclass[letterpaper]{article}");
     EXPECT_NE(text.find("\\justify\n{\\justify\n\\par}\n\\end{document}\n"), std::string::npos);
@@ -115,14 +117,14 @@ TEST_F(FrameFixture, DocumentWithoutAnyBodyGetsItsPreamble) {
 
 TEST_F(FrameFixture, FirstBodyOnALaterPageStillGetsThePreamble) {
     conv.page().setContinuationPage("http://h/d/p1.html", "spider_xxx_1");
-    conv.startBodyIfNeeded();
+    converter.startBodyIfNeeded();
     EXPECT_EQ(take().substr(0, 36), "\\documentclass[letterpaper]{article}");
 }
 
 TEST_F(FrameFixture, DocumentEndsWithTheListing) {
-    conv.startBodyIfNeeded();
+    converter.startBodyIfNeeded();
     take();
-    conv.endDocument();
+    converter.endDocument();
     EXPECT_EQ(take(), "\\par}\n\\end{document}\n\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n"
                       "%% Spider Table\n%% %%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%\n\n");
 }
@@ -187,10 +189,10 @@ TEST_F(FrameFixture, SeriesIsWrittenOnlyWhenItChanges) {
     conv.emitSeries();
     EXPECT_EQ(take(), "\\mdseries ");
     push("b");
-    conv.setProperty("@@@font_series", INT_TYPE, 1, "");
+    conv.setProperty(Property::FontSeries, INT_TYPE, 1, "");
     conv.emitSeries();
     push("b");
-    conv.setProperty("@@@font_series", INT_TYPE, 1, "");
+    conv.setProperty(Property::FontSeries, INT_TYPE, 1, "");
     conv.emitSeries();
     EXPECT_EQ(take(), "\\bfseries ");
     conv.closeElements("b", "", 1);
@@ -204,7 +206,7 @@ TEST_F(FrameFixture, SeriesIsWrittenOnlyWhenItChanges) {
 
 TEST_F(FrameFixture, ShapeBitsAreWrittenOneAfterAnother) {
     push("x");
-    conv.setProperty("@@@font_shape", INT_TYPE, 3, "");
+    conv.setProperty(Property::FontShape, INT_TYPE, 3, "");
     conv.emitShape();
     EXPECT_EQ(take(), "\\itshape \\slshape ");
 }
@@ -224,7 +226,7 @@ TEST_F(FrameFixture, AlignmentWords) {
         {"middle", "\\justify\n"}};
     for (const auto& c : cases) {
         push("p");
-        conv.setProperty("@@@par_align", STRING_TYPE, c.value);
+        conv.setProperty(Property::ParAlign, STRING_TYPE, c.value);
         EXPECT_TRUE(conv.emitAlignDefault("justify", true));
         EXPECT_EQ(take(), c.written);
         conv.popFrame();
@@ -237,12 +239,12 @@ TEST_F(FrameFixture, ColorIsConvertedAndComparedAsASpecification) {
     conv.colors().readFile({colorFile("255 0 0 red\n")}, conv.writer());
     take();
     push("font");
-    conv.setProperty("@@@font_color", STRING_TYPE, "red");
+    conv.setProperty(Property::FontColor, STRING_TYPE, "red");
     conv.emitColor();
     conv.emitColor();
-    conv.setProperty("@@@font_color", STRING_TYPE, "#00FF00");
+    conv.setProperty(Property::FontColor, STRING_TYPE, "#00FF00");
     conv.emitColor();
-    conv.setProperty("@@@font_color", STRING_TYPE, "bogus");
+    conv.setProperty(Property::FontColor, STRING_TYPE, "bogus");
     conv.emitColor();
     EXPECT_EQ(take(), "\\color{red}\\color[rgb]{0,1,0}");
 }
@@ -265,9 +267,9 @@ TEST_F(FrameFixture, SizeLadder) {
         push("x");
         conv.setSizePoints(c.start);
         conv.stepSize(c.steps);
-        Attribute size;
-        ASSERT_TRUE(conv.findProperty("@@@font_size", size));
-        EXPECT_DOUBLE_EQ(size.doubleValue(), c.result) << c.start << " " << c.steps;
+        const Attribute* size = conv.nearestProperty(Property::FontSize);
+        ASSERT_TRUE(size);
+        EXPECT_DOUBLE_EQ(size->doubleValue(), c.result) << c.start << " " << c.steps;
     }
 }
 
@@ -280,9 +282,9 @@ TEST_F(FrameFixture, FontSizeValues) {
         toBaseFrame();
         push("x");
         conv.applyFontSizeValue(c.value);
-        Attribute size;
-        ASSERT_TRUE(conv.findProperty("@@@font_size", size));
-        EXPECT_NEAR(size.doubleValue(), c.result, 1e-9) << c.value;
+        const Attribute* size = conv.nearestProperty(Property::FontSize);
+        ASSERT_TRUE(size);
+        EXPECT_NEAR(size->doubleValue(), c.result, 1e-9) << c.value;
     }
     EXPECT_EQ(take(), "");
 }
@@ -319,7 +321,7 @@ TEST_F(FrameFixture, CloseAllInlineStopsAtTheStopper) {
     push("td");
     push("u");
     push("i");
-    conv.setProperty("@@@font_shape", INT_TYPE, 1, "");
+    conv.setProperty(Property::FontShape, INT_TYPE, 1, "");
     conv.emitShape();
     take();
     conv.closeAllInline("td");

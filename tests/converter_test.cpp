@@ -1,7 +1,7 @@
 // The converter object: typed values, the element stack, dispatch and text emission.
 
-#include "converter/CConv.h"
-#include "markup/char_tables.h"
+#include "converter/Converter.h"
+#include "latex/char_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 struct ConvFixture : ::testing::Test {
     std::ostringstream out;
-    CConv conv{out};
+    Converter converter{out};
+    CConv& conv = converter.conv();
 
     void push(const std::string& tag, std::initializer_list<Attribute> attributes = {}) {
         conv.pushFrame(tag);
@@ -72,26 +73,26 @@ TEST_F(ConvFixture, TagNameSetsAreBuiltFromTheElementTables) {
         EXPECT_EQ(conv.endsParagraph(c.name), c.endsParagraph) << c.name;
         EXPECT_EQ(conv.skipsSpaceAfter(c.name), c.skipsSpace) << c.name;
     }
-    EXPECT_EQ(conv.fontFamilyCode("Times New Roman"), "ptm");
+    EXPECT_EQ(fontFamilyCode("Times New Roman"), "ptm");
 }
 
 TEST_F(ConvFixture, BaseFrameCarriesTheDefaults) {
     ASSERT_EQ(conv.frames().size(), 1u);
     EXPECT_EQ(conv.frames().back().tag, "");
-    Attribute a;
-    ASSERT_TRUE(conv.findProperty("@@@font_size", a));
-    EXPECT_EQ(a.type(), DOUBLE_TYPE);
-    EXPECT_EQ(a.doubleValue(), 10);
-    ASSERT_TRUE(conv.findProperty("@@@font_name", a));
-    EXPECT_EQ(a.text(), "ptm");
-    ASSERT_TRUE(conv.findProperty("@@@font_series", a));
-    EXPECT_EQ(a.text(), "0");
-    ASSERT_TRUE(conv.findProperty("@@@font_color", a));
-    EXPECT_EQ(a.text(), "black");
-    ASSERT_TRUE(conv.findProperty("@@@par_align", a));
-    EXPECT_EQ(a.text(), "justify");
-    ASSERT_TRUE(conv.findProperty("border", a));
-    EXPECT_EQ(a.type(), INT_TYPE);
+    const Attribute* a = conv.nearestProperty(Property::FontSize);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->type(), DOUBLE_TYPE);
+    EXPECT_EQ(a->doubleValue(), 10);
+    ASSERT_TRUE(a = conv.nearestProperty(Property::FontName));
+    EXPECT_EQ(a->text(), "ptm");
+    ASSERT_TRUE(a = conv.nearestProperty(Property::FontSeries));
+    EXPECT_EQ(a->text(), "0");
+    ASSERT_TRUE(a = conv.nearestProperty(Property::FontColor));
+    EXPECT_EQ(a->text(), "black");
+    ASSERT_TRUE(a = conv.nearestProperty(Property::ParAlign));
+    EXPECT_EQ(a->text(), "justify");
+    ASSERT_TRUE(a = conv.nearestProperty(Property::Border));
+    EXPECT_EQ(a->type(), INT_TYPE);
 }
 
 // ***  Frames and properties  ***
@@ -101,8 +102,9 @@ TEST_F(ConvFixture, AttributesAreReadFromTheTopFrameAndPropertiesFromAnyFrame) {
     push("b");
     Attribute a;
     EXPECT_FALSE(conv.getAttribute("color", a));
-    EXPECT_TRUE(conv.findProperty("color", a));
-    EXPECT_EQ(a.text(), "red");
+    const Attribute* nearest = conv.elementStack().nearest("color");
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->text(), "red");
 }
 
 TEST_F(ConvFixture, RepeatedAttributeNameKeepsTheLaterValue) {
@@ -114,21 +116,21 @@ TEST_F(ConvFixture, RepeatedAttributeNameKeepsTheLaterValue) {
 
 TEST_F(ConvFixture, RenameMovesTheValueToTheNewKeyOnly) {
     push("p", {text("align", "right"), text("@@@par_align", "left")});
-    conv.renameAttribute("align", "@@@par_align");
+    conv.renameAttribute("align", Property::ParAlign);
     Attribute a;
     EXPECT_FALSE(conv.getAttribute("align", a));
     ASSERT_TRUE(conv.getAttribute("@@@par_align", a));
     EXPECT_EQ(a.text(), "right");
     EXPECT_EQ(a.name(), "align");
-    conv.renameAttribute("missing", "x");
-    EXPECT_FALSE(conv.getAttribute("x", a));
+    conv.renameAttribute("missing", Property::Width);
+    EXPECT_FALSE(conv.getAttribute("width", a));
 }
 
 TEST_F(ConvFixture, SetPropertyStoresOnTheTopFrameInThreeForms) {
     push("b");
-    conv.setProperty("@@@font_series", INT_TYPE, 1, "");
-    conv.setProperty("@@@font_size", DOUBLE_TYPE, "", 12.0);
-    conv.setProperty("@@@font_name", STRING_TYPE, "pcr");
+    conv.setProperty(Property::FontSeries, INT_TYPE, 1, "");
+    conv.setProperty(Property::FontSize, DOUBLE_TYPE, "", 12.0);
+    conv.setProperty(Property::FontName, STRING_TYPE, "pcr");
     const auto& attributes = conv.frames().back().attributes;
     EXPECT_EQ(attributes.at("@@@font_series").intValue(), 1);
     EXPECT_EQ(attributes.at("@@@font_size").doubleValue(), 12.0);
@@ -138,11 +140,12 @@ TEST_F(ConvFixture, SetPropertyStoresOnTheTopFrameInThreeForms) {
 TEST_F(ConvFixture, TopFrameOperationsDoNothingOnAnEmptyStack) {
     clearStack();
     conv.addAttribute(text("a", "b"));
-    conv.setProperty("k", STRING_TYPE, "v");
-    conv.renameAttribute("a", "c");
+    conv.setProperty(Property::FontName, STRING_TYPE, "v");
+    conv.renameAttribute("a", Property::Width);
+    conv.dropAttribute("a");
     Attribute a;
     EXPECT_FALSE(conv.getAttribute("a", a));
-    EXPECT_FALSE(conv.findProperty("@@@font_size", a));
+    EXPECT_FALSE(conv.nearestProperty(Property::FontSize));
     EXPECT_TRUE(conv.frames().empty());
 }
 
@@ -301,7 +304,8 @@ TEST_F(ConvFixture, LongTextsEscapeAsByteByByte) {
 
 TEST(TextEmissionDeathTest, NullTextIsAProgrammingError) {
     std::ostringstream out;
-    CConv conv(out);
+    Converter converter(out);
+    CConv& conv = converter.conv();
     EXPECT_DEATH(conv._filter_text(nullptr), "c, function _filter_text");
 }
 
@@ -318,7 +322,7 @@ TEST_F(ConvFixture, EndBodyReportsFramesLeftOpenAndResets) {
     conv.lists().enterOrderedList();
     conv.lists().enterOrderedList();
     testing::internal::CaptureStderr();
-    conv.endBody();
+    converter.endBody();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Warning: Attribute stack not empty\n**************************\ny\nx\n"
               "**************************\n");
@@ -332,6 +336,6 @@ TEST_F(ConvFixture, EndBodyIsQuietWhenOnlyBodyAndBaseAreLeft) {
     push("body");
     push("p");
     testing::internal::CaptureStderr();
-    conv.endBody();
+    converter.endBody();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

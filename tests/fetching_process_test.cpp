@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fetching/fetch_process.h"
-#include "fetching/url.h"
+#include "support/url.h"
 
 extern char** environ;
 

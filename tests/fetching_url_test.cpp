@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fetching/local_files.h"
-#include "fetching/url.h"
+#include "support/url.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the cache with a fetcher that copies a small GIF, and the img handler's
 // duties that do not depend on an image.
 
-#include "converter/CConv.h"
+#include "converter/Converter.h"
 #include "images/ImageCache.h"
 #include "images/ImageFiles.h"
 
-#include "converter/diagnostics.h"
+#include "support/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -157,15 +157,13 @@ TEST(ImageHandlerTest, ClosesOpenLinksAndLeavesTheTableCellEmptyWithoutImages) {
     std::ostringstream out;
     RunSettings settings;
     settings.images = false;
-    CConv conv(out, settings);
-    int noted = 0;
-    conv.images().setImageElementHook([&noted] { ++noted; });
+    Converter converter(out, settings);
+    CConv& conv = converter.conv();
     conv.pushFrame("a");
     conv.addAttribute(Attribute("href", STRING_TYPE, "x"));
     conv.pushFrame("img");
     conv.addAttribute(Attribute("src", STRING_TYPE, "a.gif"));
     conv.dispatchSingle("img");
     EXPECT_EQ(out.str(), "}");
-    EXPECT_EQ(noted, 0);
     EXPECT_EQ(conv.openTags(), std::vector<std::string>{""});
 }

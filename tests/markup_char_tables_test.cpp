@@ -1,7 +1,7 @@
 // The byte-to-LaTeX table and the entity table. Expected texts are written as
 // ordinary escaped literals, independently of the table's own spelling.
 
-#include "markup/char_tables.h"
+#include "latex/char_tables.h"
 
 #include <gtest/gtest.h>
 

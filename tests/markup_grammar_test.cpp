@@ -60,7 +60,7 @@ Parsed parse(const std::string& html, const std::vector<std::string>& watched = 
     run.reader.parseAll();
     Parsed parsed;
     parsed.tagsLeft = run.conv.openTags();
-    run.conv.endBodyIfStarted();
+    run.converter.endBodyIfStarted();
     parsed.err = testing::internal::GetCapturedStderr();
     run.conv.flushText();
     parsed.out = bodyOf(run.out.str());
@@ -147,14 +147,14 @@ TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
     run.conv.flushText();
     EXPECT_EQ(bodyOf(run.out.str()), "\\justify\nonetwo");
-    EXPECT_TRUE(run.conv.styleRoot().parents().empty());
+    EXPECT_TRUE(run.converter.styles().root().parents().empty());
 }
 
 TEST(GrammarTest, StyleSheetBecomesRules) {
     ReaderRun run;
     StyleEntry seen;  // the rules as the first element of the body sees them
     run.conv.registerElement({.name = "b", .form = TagForm::Single,
-                              .open = [&seen](CConv& c) { seen = c.styleRoot(); }});
+                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().root(); }});
     StringInput input("<head><style>h1, p.x #y {color: red; color: blue}</style></head><b>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();  // the b element is left open
@@ -201,7 +201,7 @@ TEST_P(OversizeTest, RulesAreBoundedWithAWarning) {
     ReaderRun run;
     StyleEntry seen;
     run.conv.registerElement({.name = "b", .form = TagForm::Single,
-                              .open = [&seen](CConv& c) { seen = c.styleRoot(); }});
+                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().root(); }});
     StringInput input("<head><style>" + GetParam().sheet + "</style></head><b>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the scanner or the whole reader over a string.
 
-#include "converter/CConv.h"
+#include "converter/Converter.h"
 #include "markup/MarkupReader.h"
 
 #include <cstdio>
@@ -33,8 +33,9 @@ inline std::string bodyOf(const std::string& out) {
 
 // A converter and a reader over one page, with standard error captured.
 struct ReaderRun {
-    explicit ReaderRun(RunSettings settings = {}) : conv(out, std::move(settings)) {}
+    explicit ReaderRun(RunSettings settings = {}) : converter(out, std::move(settings)) {}
     std::ostringstream out;
-    CConv conv;
-    MarkupReader reader{conv};
+    Converter converter;
+    CConv& conv = converter.conv();
+    MarkupReader reader{converter, converter.settings()};
 };

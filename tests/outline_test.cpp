@@ -1,7 +1,7 @@
 // The PDF outline: what -outline adds to the document of a run of pages.
 
 #include "markup_test_util.h"
-#include "converter/pdf_string.h"
+#include "latex/pdf_string.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +30,12 @@ std::string convertRun(const std::vector<Page>& pages, bool outline = true) {
         StringInput input(pages[i].html);
         run.reader.restart(input.file());
         run.reader.parseAll();
-        run.conv.endBodyIfStarted();
+        run.converter.endBodyIfStarted();
     }
     run.conv.page().endContinuation();
-    run.conv.ensureDocumentStarted();
+    run.converter.ensureDocumentStarted();
     run.conv.flushText();
-    run.conv.endDocument();
+    run.converter.endDocument();
     testing::internal::GetCapturedStderr();
     return run.out.str();
 }

@@ -1,7 +1,7 @@
 # hlx-pdf: its parts as unit tests, and whole runs against the example site
 # and a site served on 127.0.0.1, read back with a PDF library.
 add_executable(pdf_tests pdf_options_test.cpp latex_log_test.cpp child_process_test.cpp)
-target_link_libraries(pdf_tests PRIVATE hlxpdf GTest::gtest_main)
+target_link_libraries(pdf_tests PRIVATE hlx_pdf GTest::gtest_main)
 gtest_discover_tests(pdf_tests DISCOVERY_TIMEOUT 60)
 
 # Debian's python3 carries the PDF library (python3-pypdf).

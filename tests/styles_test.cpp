@@ -1,8 +1,8 @@
 // Style rules matched against open elements, and style properties turned into
 // formatting properties.
 
-#include "converter/CConv.h"
-#include "converter/diagnostics.h"
+#include "converter/Converter.h"
+#include "support/diagnostics.h"
 #include "markup_test_util.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,8 @@ StyleEntry sel(std::initializer_list<std::string> parts) {
 
 struct StylesFixture : ::testing::Test {
     std::ostringstream out;
-    CConv conv{out};
+    Converter converter{out};
+    CConv& conv = converter.conv();
 
     // An element with its tag, class and id ("" for none) on top of the stack.
     void push(const std::string& tag, const std::string& klass = "", const std::string& id = "") {
@@ -62,13 +63,13 @@ struct StylesFixture : ::testing::Test {
 
     // A rule for one chain of selectors, written outermost first.
     void rule(std::initializer_list<StyleEntry> chain, const Properties& properties) {
-        conv.add_style_rule({Selector(chain)}, properties);
+        converter.styles().add_style_rule({Selector(chain)}, properties);
     }
 
     size_t top() const { return conv.frames().size() - 1; }
 
     int match(Properties& properties) const {
-        return conv.match_style_rules(top(), conv.styleRoot().parents(), properties);
+        return StyleSheet::match_style_rules(conv, top(), converter.styles().root().parents(), properties);
     }
 
     // The text the top frame holds under the key, "-" when it has none.
@@ -105,7 +106,7 @@ TEST_P(SelectorScoreTest, ScoresTheElementOnTop) {
     entry.properties = props({{"color", "red"}});
     push(c.tag, c.klass, c.id);
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(top(), {entry}, found), c.score);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, top(), {entry}, found), c.score);
     EXPECT_EQ(found.size(), c.score > 0 ? 1u : 0u);
 }
 
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StylesFixture, BaseFrameAloneMatchesNothing) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     Properties found = props({{"stale", "x"}});
-    EXPECT_EQ(conv.match_style_rules(0, conv.styleRoot().parents(), found), kNoMatch);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, 0, converter.styles().root().parents(), found), kNoMatch);
     EXPECT_TRUE(found.empty());
 }
 
@@ -140,7 +141,7 @@ TEST_F(StylesFixture, StartFrameOutsideTheStackMatchesNothing) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     push("p");
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(5, conv.styleRoot().parents(), found), kNoMatch);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, 5, converter.styles().root().parents(), found), kNoMatch);
     EXPECT_TRUE(found.empty());
 }
 
@@ -149,8 +150,8 @@ TEST_F(StylesFixture, StartFrameLimitsTheSearchToTheFramesBelow) {
     push("div");
     push("p");
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(top() - 1, conv.styleRoot().parents(), found), kNoMatch);
-    EXPECT_EQ(conv.match_style_rules(top(), conv.styleRoot().parents(), found), 10);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, top() - 1, converter.styles().root().parents(), found), kNoMatch);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, top(), converter.styles().root().parents(), found), 10);
 }
 
 // ***  Rules against the open elements  ***
@@ -206,7 +207,7 @@ TEST_P(RuleMatchTest, BestRuleForTheTopElement) {
             std::string name = declaration.substr(0, equals);
             properties[name] = text(name, declaration.substr(equals + 1));
         }
-        conv.add_style_rule(chains, properties);
+        converter.styles().add_style_rule(chains, properties);
     }
     for (const auto& element : words(c.elements, ' ')) {
         StyleEntry parts = parsedSelector(element);
@@ -218,7 +219,7 @@ TEST_P(RuleMatchTest, BestRuleForTheTopElement) {
     else
         EXPECT_EQ(match(found), c.score);
     EXPECT_EQ(listed(found), c.found);
-    conv.apply_style_rules();
+    converter.styles().apply_style_rules(conv);
     for (const auto& [key, value] : found) EXPECT_EQ(onTop(key), value.text()) << key;
 }
 
@@ -259,12 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StylesFixture, ChainedRuleSharesTheEntryOfItsLastSelector) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     rule({sel({"div"}), sel({"p"})}, props({{"text-align", "center"}}));
-    EXPECT_EQ(conv.styleRoot().parents().size(), 1u);
+    EXPECT_EQ(converter.styles().root().parents().size(), 1u);
 }
 
 TEST_F(StylesFixture, GroupEntersEverySelectorWithTheSameProperties) {
-    conv.add_style_rule({{sel({"h1"})}, {sel({"p"})}}, props({{"color", "red"}}));
-    const auto& rules = conv.styleRoot().parents();
+    converter.styles().add_style_rule({{sel({"h1"})}, {sel({"p"})}}, props({{"color", "red"}}));
+    const auto& rules = converter.styles().root().parents();
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(listed(rules[0].properties), "color=red");
     EXPECT_EQ(listed(rules[1].properties), "color=red");
@@ -275,7 +276,7 @@ TEST_F(StylesFixture, RulePropertyReplacesTheElementsOwnAttribute) {
     push("p");
     conv.addAttribute(text("color", "blue"));
     conv.addAttribute(text("align", "left"));
-    conv.apply_style_rules();
+    converter.styles().apply_style_rules(conv);
     EXPECT_EQ(onTop("color"), "red");
     EXPECT_EQ(onTop("font-weight"), "bold");
     EXPECT_EQ(onTop("align"), "left");
@@ -285,24 +286,24 @@ TEST_F(StylesFixture, PropertiesGoOnTheTopFrameOnly) {
     rule({sel({"div"})}, props({{"color", "red"}}));
     push("div");
     push("p");
-    conv.apply_style_rules();
+    converter.styles().apply_style_rules(conv);
     EXPECT_EQ(conv.frames()[1].attributes.count("color"), 0u);
 }
 
 TEST_F(StylesFixture, NoRulesChangeNothing) {
     push("p", "note");
-    conv.apply_style_rules();
+    converter.styles().apply_style_rules(conv);
     EXPECT_EQ(listed(conv.frames().back().attributes), "class=note");
 }
 
 TEST_F(StylesFixture, EmptyStackIsLeftAlone) {
     rule({sel({"p"})}, props({{"color", "red"}}));
     while (!conv.frames().empty()) conv.popFrame();
-    conv.apply_style_rules();
-    conv.apply_style_properties();
+    converter.styles().apply_style_rules(conv);
+    apply_style_properties(conv);
     EXPECT_TRUE(conv.frames().empty());
     Properties found;
-    EXPECT_EQ(conv.match_style_rules(0, conv.styleRoot().parents(), found), kNoMatch);
+    EXPECT_EQ(StyleSheet::match_style_rules(conv, 0, converter.styles().root().parents(), found), kNoMatch);
 }
 
 TEST_F(StylesFixture, ManyFramesAndRulesStayCheap) {
@@ -328,7 +329,7 @@ TEST_F(StylesFixture, EachElementCostsOnlyItsOwnFrame) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100000; ++i) {
         push("div", i == 0 ? "a" : "b");
-        conv.apply_style_rules();
+        converter.styles().apply_style_rules(conv);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(conv.frames().back().attributes.at("n").text(), "2");
@@ -395,11 +396,12 @@ TEST(KeptResultsTest, AgreeWithTheDefinition) {
     int rules = 0;
     for (int run = 0; run < 300; ++run) {
         std::ostringstream out;
-        CConv conv{out};
+        Converter converter{out};
+        CConv& conv = converter.conv();
         auto addRule = [&] {
             Selector chain;
             for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) chain.push_back(selector());
-            conv.add_style_rule({chain}, props({{"rule", std::to_string(++rules)}}));
+            converter.styles().add_style_rule({chain}, props({{"rule", std::to_string(++rules)}}));
         };
         auto push = [&conv](const std::string& tag, const std::string& klass, const std::string& id) {
             conv.pushFrame(tag);
@@ -412,8 +414,8 @@ TEST(KeptResultsTest, AgreeWithTheDefinition) {
             if (what < 5 || conv.frames().size() < 2) {
                 push(pick({"p", "div", "b", "i"}), pick({"", "a", "b"}), pick({"", "", "x", "y"}));
                 Best expected = definedBest(conv.frames(), static_cast<long>(conv.frames().size()) - 1,
-                                            conv.styleRoot().parents());
-                conv.apply_style_rules();
+                                            converter.styles().root().parents());
+                converter.styles().apply_style_rules(conv);
                 const auto& attributes = conv.frames().back().attributes;
                 auto applied = attributes.find("rule");
                 if (expected.score > 0 && expected.properties)
@@ -438,20 +440,20 @@ TEST_F(StylesFixture, RulesBeyondThePagesCapacityAreDroppedWithAWarning) {
     std::ostringstream messages;
     diagnostics::setStream(messages);
     int entered = 0;
-    while (conv.styleRoot().parents().size() == static_cast<size_t>(entered) && entered < 2000000) {
+    while (converter.styles().root().parents().size() == static_cast<size_t>(entered) && entered < 2000000) {
         rule({sel({".c" + std::to_string(entered)})}, props({{"color", "red"}}));
         ++entered;
     }
-    const size_t kept = conv.styleRoot().parents().size();
+    const size_t kept = converter.styles().root().parents().size();
     rule({sel({"p"})}, props({{"color", "red"}}));
     diagnostics::setStream(std::cerr);
     EXPECT_GT(kept, 100000u);
     EXPECT_LT(kept, 2000000u);
-    EXPECT_EQ(conv.styleRoot().parents().size(), kept);
+    EXPECT_EQ(converter.styles().root().parents().size(), kept);
     EXPECT_EQ(messages.str(), "Warning: style sheet too large, rules dropped\n");
-    conv.startBodyIfNeeded();  // a new page starts with no rules
+    converter.startBodyIfNeeded();  // a new page starts with no rules
     rule({sel({"p"})}, props({{"color", "red"}}));
-    EXPECT_EQ(conv.styleRoot().parents().size(), 1u);
+    EXPECT_EQ(converter.styles().root().parents().size(), 1u);
 }
 
 // ***  Rules read from a page  ***
@@ -459,10 +461,10 @@ TEST_F(StylesFixture, RulesBeyondThePagesCapacityAreDroppedWithAWarning) {
 TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
     ReaderRun run;
     std::vector<std::string> seen;
-    auto applyAndRecord = [&seen](CConv& c) {
+    auto applyAndRecord = [&seen, &run](CConv& c) {
         c.flushText();
-        c.apply_style_rules();
-        c.apply_style_properties();
+        run.converter.styles().apply_style_rules(c);
+        apply_style_properties(c);
         const std::string listing = listed(c.frames().back().attributes);
         seen.push_back(c.frames().back().tag + (listing.empty() ? "" : " ") + listing);
     };
@@ -488,7 +490,7 @@ TEST(StylesFromPageTest, ParagraphsAndDivsTakeTheirRules) {
 TEST_F(StylesFixture, TextAlignSetsTheAlignmentUnchanged) {
     push("p");
     conv.addAttribute(text("text-align", "Center"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@par_align"), "Center");
 }
 
@@ -496,9 +498,9 @@ TEST_F(StylesFixture, TextAlignOfARuleWinsOverTheAlignAttribute) {
     rule({sel({"p"})}, props({{"text-align", "center"}}));
     push("p");
     conv.addAttribute(text("align", "right"));
-    conv.renameAttribute("align", "@@@par_align");
-    conv.apply_style_rules();
-    conv.apply_style_properties();
+    conv.renameAttribute("align", Property::ParAlign);
+    converter.styles().apply_style_rules(conv);
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@par_align"), "center");
     EXPECT_TRUE(conv.emitAlign());
     EXPECT_EQ(out.str(), "\\center\n");
@@ -509,7 +511,7 @@ TEST_F(StylesFixture, PropertiesAreReadFromTheTopFrameOnly) {
     conv.addAttribute(text("text-align", "center"));
     conv.addAttribute(text("font-weight", "bold"));
     push("p");
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@par_align"), "-");
     EXPECT_EQ(onTop("@@@font_series"), "-");
 }
@@ -528,7 +530,7 @@ TEST_P(ShapeTest, StyleAndVariantGiveTheShapeCode) {
     push("p");
     if (c.style) conv.addAttribute(text("font-style", c.style));
     if (c.variant) conv.addAttribute(text("font-variant", c.variant));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     const Attribute* shape = attributeOnTop("@@@font_shape");
     if (c.code < 0) {
         EXPECT_EQ(shape, nullptr);
@@ -568,7 +570,7 @@ class WeightTest : public StylesFixture, public ::testing::WithParamInterface<We
 TEST_P(WeightTest, WeightGivesTheSeries) {
     push("p");
     conv.addAttribute(text("font-weight", GetParam().weight));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@font_series"), GetParam().series);
     if (const Attribute* series = attributeOnTop("@@@font_series")) {
         EXPECT_EQ(series->type(), INT_TYPE);
@@ -585,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(Properties, WeightTest,
 TEST_F(StylesFixture, FontSizeTextSetsThePointSize) {
     push("p");
     conv.addAttribute(text("font-size", " X-Large "));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     const Attribute* size = attributeOnTop("@@@font_size");
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->type(), DOUBLE_TYPE);
@@ -598,14 +600,14 @@ TEST_F(StylesFixture, RelativeFontSizeChangesTheEnclosingSize) {
     conv.setSizePoints(20);
     push("p");
     conv.addAttribute(text("font-size", "-2pt"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_DOUBLE_EQ(attributeOnTop("@@@font_size")->doubleValue(), 18);
 }
 
 TEST_F(StylesFixture, IntegerFontSizeIsIgnored) {
     push("font");
     conv.addAttribute(Attribute("font-size", INT_TYPE, 18, "18"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(attributeOnTop("@@@font_size"), nullptr);
 }
 
@@ -621,7 +623,7 @@ TEST_P(FamilyTest, FirstKnownNameGivesTheFamilyAndItIsWrittenAtOnce) {
     out.str("");
     push("p");
     conv.addAttribute(text("font-family", GetParam().list));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@font_name"), GetParam().code);
     EXPECT_EQ(out.str(), std::string("\\fontfamily{") + GetParam().code + "}\\selectfont ");
 }
@@ -642,14 +644,14 @@ TEST_F(StylesFixture, FamilyAlreadyWrittenIsNotWrittenAgain) {
     out.str("");
     push("p");
     conv.addAttribute(text("font-family", "Helvetica"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@font_name"), "phv");
     EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(StylesFixture, NoFamilyWritesNothing) {
     push("p");
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@font_name"), "-");
     EXPECT_EQ(out.str(), "");
 }
@@ -657,7 +659,7 @@ TEST_F(StylesFixture, NoFamilyWritesNothing) {
 TEST_F(StylesFixture, ColorIsMovedUnchanged) {
     push("p");
     conv.addAttribute(text("color", "#FF0000"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("color"), "-");
     const Attribute* color = attributeOnTop("@@@font_color");
     ASSERT_NE(color, nullptr);
@@ -675,7 +677,7 @@ TEST_F(StylesFixture, AllPropertiesTogether) {
     conv.addAttribute(text("font-size", "1.5in"));
     conv.addAttribute(text("font-family", "Bookman"));
     conv.addAttribute(text("color", "blue"));
-    conv.apply_style_properties();
+    apply_style_properties(conv);
     EXPECT_EQ(onTop("@@@par_align"), "right");
     EXPECT_EQ(attributeOnTop("@@@font_shape")->intValue(), 5);
     EXPECT_EQ(attributeOnTop("@@@font_series")->intValue(), 1);

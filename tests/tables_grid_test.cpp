@@ -2,8 +2,8 @@
 // emission of a band.
 
 #include "tables/abstractTable.h"
-#include "tables/letter_code.h"
-#include "tables/safe_ostrstream.h"
+#include "latex/letter_code.h"
+#include "latex/safe_ostrstream.h"
 
 #include <gtest/gtest.h>
 

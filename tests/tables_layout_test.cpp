@@ -1,7 +1,7 @@
 // Layout rules of tables (spans, widths, heights, box parameters, the band
 // test, the column size block) and the dimension file.
 
-#include "converter/CConv.h"
+#include "converter/Converter.h"
 #include "tables/content_width.h"
 #include "tables/dimension_file.h"
 #include "tables/layout.h"
@@ -241,9 +241,9 @@ TEST_F(DimensionFileTest, CreatedForItsOwnerOnlyAndWrittenThroughItsDescriptor) 
     std::ostringstream document;
     RunSettings settings;
     settings.tempDir = dir;
-    CConv conv(document, settings);
-    ASSERT_TRUE(conv.openTableDimFile());
-    const std::string& name = conv.tableDimFileName();
+    Converter converter(document, settings);
+    ASSERT_TRUE(converter.openTableDimFile());
+    const std::string& name = converter.tables().dimensionFileName();
     ASSERT_EQ(name.size(), dir.size() + 15);
     EXPECT_EQ(name.substr(dir.size(), 3), "tab");
     EXPECT_EQ(name.substr(name.size() - 4), ".tex");
@@ -252,8 +252,8 @@ TEST_F(DimensionFileTest, CreatedForItsOwnerOnlyAndWrittenThroughItsDescriptor) 
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(access(name.substr(0, name.size() - 4).c_str(), F_OK), 0);  // the reserved name stays
-    writeColumnSizes(conv.tableDimFile(), 0, {{}, {}}, false);
-    conv.closeTableDimFile();
+    writeColumnSizes(converter.tables().dimensionFile(), 0, {{}, {}}, false);
+    converter.closeTableDimFile();
     std::ifstream file(name);
     std::stringstream text;
     text << file.rdbuf();
@@ -279,7 +279,7 @@ TEST_F(DimensionFileTest, MissingDirectoryFailsAndInlineTablesNeedNone) {
     std::ostringstream document;
     RunSettings settings;
     settings.tempDir = dir + "missing/";
-    EXPECT_FALSE(CConv(document, settings).openTableDimFile());
+    EXPECT_FALSE(Converter(document, settings).openTableDimFile());
     settings.inlineTables = true;
-    EXPECT_TRUE(CConv(document, settings).openTableDimFile());
+    EXPECT_TRUE(Converter(document, settings).openTableDimFile());
 }

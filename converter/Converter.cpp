@@ -1,0 +1,45 @@
+#include "converter/Converter.h"
+
+#include "fetching/fetch_process.h"
+#include "fetching/local_files.h"
+
+Converter::Converter(std::ostream& out, RunSettings settings)
+    : mConv(out, std::move(settings)), mTables(mConv.settings()) {
+    registerFamilies();
+    if (mConv.settings().outline) mOutline.enable();
+    mImages.setFetcher([allow = mConv.settings().allowFileFetch](const std::string& file, const std::string& url) {
+        return run_image_fetch(file, confine_fetch_address(url, allow));
+    });
+}
+
+// The order of the rows is the order in which closing all inline elements
+// closes them.
+void Converter::registerFamilies() {
+    mConv.registerElements(textElements(mStyles, mOutline));
+    mConv.registerElements(listElements());
+    mConv.registerElements(formElements());
+    mConv.registerElements(linkElements(mSpiderTable));
+    mConv.registerElements(imageElements(mImages));
+    mConv.registerElements(mTables.rows());
+    mConv.registerElements(unprintedElements());
+    mConv.addListener(mOutline);
+    mConv.addListener(mTables);
+}
+
+void Converter::title(const std::string& title) {
+    mConv.page().setTitle(title);
+    mOutline.setTitle(mConv.writer(), mConv.page().title());
+}
+
+// A start tag of a block element ends an open implicit paragraph first.
+void Converter::startTag(const std::string& name) {
+    if (mConv.endsParagraph(name)) mConv.closeParagraph();
+    mConv.pushFrame(name);
+}
+
+const Attribute* Converter::tagAttribute(const std::string& name) const {
+    const auto& frames = mConv.frames();
+    if (frames.empty()) return nullptr;
+    auto found = frames.back().attributes.find(name);
+    return found == frames.back().attributes.end() ? nullptr : &found->second;
+}

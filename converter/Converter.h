@@ -1,0 +1,93 @@
+#pragma once
+// The converter: assembles the conversion state every family shares with the
+// families themselves (texts, lists, forms, links, images, tables, the
+// outline and the style sheets), receives what the markup reader reads, and
+// writes the parts of the document that belong to no element: the
+// preamble, the opening and end of each page body and the end of the
+// document.
+
+#include "elements/families.h"
+#include "fetching/SpiderTable.h"
+#include "images/ImageCache.h"
+#include "markup/MarkupSink.h"
+#include "model/CConv.h"
+#include "model/RunSettings.h"
+#include "outline/Outline.h"
+#include "styles/StyleSheet.h"
+#include "tables/TableFamily.h"
+
+#include <iostream>
+#include <ostream>
+#include <string>
+
+class Converter : public MarkupSink {
+public:
+    explicit Converter(std::ostream& out = std::cout, RunSettings settings = {});
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // ***  Parts  ***
+    CConv& conv() { return mConv; }
+    const CConv& conv() const { return mConv; }
+    const RunSettings& settings() const { return mConv.settings(); }
+    PageContext& page() { return mConv.page(); }
+    SpiderTable& spiderTable() { return mSpiderTable; }
+    StyleSheet& styles() { return mStyles; }
+    const StyleSheet& styles() const { return mStyles; }
+    ImageCache& images() { return mImages; }
+    TableFamily& tables() { return mTables; }
+
+    // ***  The run  ***
+    // The table dimension file; false when it cannot be created.
+    bool openTableDimFile() { return mTables.openDimensionFile(); }
+    void closeTableDimFile() { mTables.closeDimensionFile(); }
+    void endBodyIfStarted();
+    // A run whose pages never started a body still needs the preamble and a
+    // body group before anything else is written.
+    void ensureDocumentStarted();
+    // Ends the document after the last page (unless the run goes on).
+    void endDocument();
+
+    // ***  What the markup reader reads  ***
+    bool isSingleTag(std::string_view name) const override { return mConv.isSingleTag(name); }
+    bool skipsSpaceAfter(std::string_view name) const override { return mConv.skipsSpaceAfter(name); }
+    bool isPreformatted() const override { return mConv.isPreformatted(); }
+    const std::string& basePrefix() const override { return mConv.page().basePrefix(); }
+    const std::string& baseDirectory() const override { return mConv.page().baseDirectory(); }
+    bool startBodyIfNeeded() override;
+    bool bodyStarted() const override { return mBodyStarted; }
+    void endBody() override;
+    void endOfInput() override { endBodyIfStarted(); }
+    void title(const std::string& title) override;
+    void startTag(const std::string& name) override;
+    void attribute(Attribute&& attribute) override { mConv.addAttribute(std::move(attribute)); }
+    const Attribute* tagAttribute(const std::string& name) const override;
+    void singleTag(const std::string& name) override { mConv.dispatchSingle(name); }
+    void openTag(const std::string& name) override { mConv.dispatchOpen(name); }
+    void closeTag(const std::string& name) override { mConv.dispatchClose(name); }
+    void text(std::string_view text) override { mConv._filter_text(text.data(), text.size()); }
+    void glyph(std::string_view latex) override { mConv.writer().appendLatex(latex); }
+    void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) override {
+        mStyles.add_style_rule(chains, properties);
+    }
+
+private:
+    void registerFamilies();
+    void startBody();
+    void resetPage();
+    void writePreamble();
+    void writePageSeparator();
+    void writeBodyOpening();
+    void closeLeftoverDefinitionLists();
+
+    CConv mConv;
+    Outline mOutline;
+    StyleSheet mStyles;
+    ImageCache mImages;
+    SpiderTable mSpiderTable;
+    TableFamily mTables;
+    bool mBodyStarted = false;
+    // Whether the preamble has been written: a run writes it once, before
+    // the first page body, even when the first page turned out empty.
+    bool mPreambleWritten = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// A family that follows the content of the page as it is converted: the
+// outline collects the text of a heading, a table measures its open cell.
+
+#include <string_view>
+
+// The font text is set in: a family code of the document ("ptm", "pcr",
+// "phv", ...), bold, italic and the size in points.
+struct TextFont {
+    std::string_view family;
+    bool bold = false;
+    bool italic = false;
+    double size = 10;
+};
+
+class CConv;
+
+class ContentListener {
+public:
+    virtual ~ContentListener() = default;
+
+    // Character data of the page, before it is escaped.
+    virtual void text(const CConv& conv, std::string_view text) = 0;
+    // A picture of the given width placed in the line.
+    virtual void box(double /*width*/) {}
+    // An element's tag as it is dispatched: its name, "/name" for a
+    // single closing tag; closing for an end tag.
+    virtual void tag(std::string_view /*name*/, bool /*closing*/) {}
+};

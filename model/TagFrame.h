@@ -1,0 +1,21 @@
+#pragma once
+// One open element: its tag name and its attributes, plus the formatting
+// properties it set, under reserved keys beginning "@@@".
+
+#include "model/AttributeMap.h"
+
+#include <cstdint>
+#include <string>
+
+// A number no other frame of the run carries, for caches that must tell a
+// frame from one pushed later in its place.
+inline std::uint64_t nextFrameSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+struct TagFrame {
+    std::string tag;  // lower case; "/b" for a single closing tag; "" for the base frame
+    AttributeMap attributes;
+    std::uint64_t serial = nextFrameSerial();
+};

@@ -1,8 +1,0 @@
-#include "tables/safe_ostrstream.h"
-
-safe_ostrstream::~safe_ostrstream() = default;
-
-const char* safe_ostrstream::str() {
-    mText = std::ostringstream::str();
-    return mText.c_str();
-}
