@@ -40,12 +40,42 @@ struct FrameFixture : ::testing::Test {
     }
 };
 
-std::string colorFile(const std::string& text) {
-    static int counter = 0;
-    std::string path = ::testing::TempDir() + "colors" + std::to_string(counter++) + ".txt";
-    std::ofstream(path) << text;
-    return path;
+// A color file of the given text under the temporary directory, with a
+// name of its own so that tests run side by side do not share it, removed
+// when the object goes, however the test ends. It stands for its path.
+class ColorFile {
+public:
+    explicit ColorFile(const std::string& text) : mPath(::testing::TempDir() + "hlxcolors.XXXXXX") {
+        const int fd = mkstemp(mPath.data());
+        EXPECT_GE(fd, 0) << mPath;
+        if (fd >= 0) close(fd);
+        std::ofstream(mPath) << text;
+    }
+    ~ColorFile() { std::remove(mPath.c_str()); }
+    ColorFile(const ColorFile&) = delete;
+    ColorFile& operator=(const ColorFile&) = delete;
+
+    operator std::string() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+ColorFile colorFile(const std::string& text) {
+    return ColorFile(text);
 }
+
+// Removes the dimension file a converter opened, and the name reserved
+// beside it, when the test ends.
+struct DimensionFileRemover {
+    Converter& converter;
+    ~DimensionFileRemover() {
+        const std::string& name = converter.tables().dimensionFileName();
+        if (name.size() <= 4) return;
+        std::remove(name.c_str());
+        std::remove(name.substr(0, name.size() - 4).c_str());
+    }
+};
 
 }  // namespace
 
@@ -56,6 +86,7 @@ TEST(FrameTest, PreambleWithDefaults) {
     RunSettings settings;
     settings.tempDir = ::testing::TempDir();
     Converter converter(out, settings);
+    DimensionFileRemover remover{converter};
     ASSERT_TRUE(converter.openTableDimFile());
     converter.startBodyIfNeeded();
     std::string text = out.str();
@@ -132,7 +163,7 @@ TEST_F(FrameFixture, DocumentEndsWithTheListing) {
 // ***  Colours  ***
 
 TEST_F(FrameFixture, ColorTableReadsTheFirstFileThatOpens) {
-    std::string file = colorFile(
+    const ColorFile file(
         "! comment\n"
         "255 250 250\t\tsnow\n"
         "  240 248 255 skipped\n"

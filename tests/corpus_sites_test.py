@@ -6,6 +6,8 @@ the site that exists is in the document once, the pages come in URL order,
 and the document typesets.
 
 usage: corpus_sites_test.py path/to/hlx path/to/typeset.sh path/to/corpus
+
+Skipped (exit status 77) when the corpus folder is absent.
 """
 import os
 import re
@@ -14,6 +16,7 @@ import sys
 import tempfile
 import unittest
 
+import shared_folder
 from local_server import Server
 
 HLX = TYPESET = CORPUS = None
@@ -93,5 +96,6 @@ class CorpusSites(unittest.TestCase):
 
 if __name__ == "__main__":
     HLX, TYPESET, CORPUS = (os.path.abspath(a) for a in sys.argv[1:4])
+    shared_folder.require(CORPUS)
     del sys.argv[1:4]
     unittest.main(verbosity=1)

@@ -3,11 +3,15 @@
 non-empty document, whatever its markup or bytes.
 
 usage: corpus_test.py path/to/hlx path/to/corpus
+
+Skipped (exit status 77) when the corpus folder is absent.
 """
 import os
 import subprocess
 import sys
 import tempfile
+
+import shared_folder
 
 
 def pages(corpus):
@@ -19,6 +23,7 @@ def pages(corpus):
 
 def main():
     hlx, corpus = sys.argv[1], sys.argv[2]
+    shared_folder.require(corpus)
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="hlxcorpus.") as tmp:
         for page in sorted(pages(corpus)):

@@ -8,7 +8,7 @@ add_test(NAME images_corpus COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_
          $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${CMAKE_SOURCE_DIR}/converter
          ${CMAKE_SOURCE_DIR}/../shared/corpus)
 set_tests_properties(images PROPERTIES TIMEOUT 600)
-set_tests_properties(images_corpus PROPERTIES LABELS typeset TIMEOUT 1800)
+set_tests_properties(images_corpus PROPERTIES LABELS typeset TIMEOUT 1800 SKIP_RETURN_CODE 77)
 
 # The test binary sits beside the image module, where the converter looks for it.
 hlx_gtest(images_unit_tests images_unit_test.cpp)

@@ -3,7 +3,10 @@
 that the tests start and stop themselves, serving GIF, PNG and JPEG images
 made here with GraphicsMagick's gm command; pages with images typeset.
 
-usage: images_test.py path/to/hlx path/to/typeset.sh path/to/converter-dir
+usage: images_test.py path/to/hlx path/to/typeset.sh path/to/converter-dir [path/to/corpus]
+
+With a corpus folder, only the corpus pages with images are tested, and the
+run is skipped (exit status 77) when that folder is absent.
 """
 import os
 import re
@@ -16,6 +19,7 @@ import time
 import unittest
 import zlib
 
+import shared_folder
 from local_server import Server
 
 HLX = TYPESET = TEXINPUTS = None
@@ -338,6 +342,8 @@ def pages_with_images(corpus):
 if __name__ == "__main__":
     HLX, TYPESET, TEXINPUTS = (os.path.abspath(p) for p in sys.argv[1:4])
     CorpusImageTest.corpus = sys.argv[4] if len(sys.argv) > 4 else None
+    if CorpusImageTest.corpus:
+        shared_folder.require(CorpusImageTest.corpus)
     which = "CorpusImageTest" if CorpusImageTest.corpus else "ImageTest"
     suite = unittest.defaultTestLoader.loadTestsFromName(which, sys.modules[__name__])
     sys.exit(0 if unittest.TextTestRunner(verbosity=1).run(suite).wasSuccessful() else 1)

@@ -13,3 +13,4 @@ add_test(NAME pdf_links COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}
 add_test(NAME corpus_sites COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/corpus_sites_test.py
          $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh ${CMAKE_SOURCE_DIR}/../shared/corpus)
 set_tests_properties(pdf_links corpus_sites PROPERTIES LABELS typeset TIMEOUT 1800)
+set_tests_properties(corpus_sites PROPERTIES SKIP_RETURN_CODE 77)

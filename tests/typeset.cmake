@@ -43,7 +43,7 @@ foreach(set pages examples corpus)
   elseif(set STREQUAL "examples")
     set(where ${CMAKE_SOURCE_DIR}/examples)
   else()
-    set(where ${CMAKE_SOURCE_DIR}/../shared/corpus)
+    set(where --shared=${CMAKE_SOURCE_DIR}/../shared/corpus)  # skipped when absent
   endif()
   add_test(NAME typeset_converted_${set}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
@@ -53,7 +53,8 @@ foreach(set pages examples corpus)
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_pages.py
                    $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
                    --hlx-option=-outline ${where})
-  set_tests_properties(typeset_converted_${set} typeset_outline_${set} PROPERTIES LABELS typeset TIMEOUT 1800)
+  set_tests_properties(typeset_converted_${set} typeset_outline_${set} PROPERTIES LABELS typeset TIMEOUT 1800
+                       SKIP_RETURN_CODE 77)
 endforeach()
 
 # A base address full of characters that TeX reads specially still leaves

@@ -2,7 +2,11 @@
 """Converts pages with hlx and typesets each document with latex, dvips and
 ps2pdf; a page fails on any LaTeX error or missing output.
 
-usage: typeset_pages.py path/to/hlx path/to/typeset.sh [--hlx-option=OPTION...] page-or-folder...
+usage: typeset_pages.py path/to/hlx path/to/typeset.sh [--hlx-option=OPTION...] [--shared=FOLDER]
+                        page-or-folder...
+A --shared folder lies in the shared folder beside the project: its pages
+are typeset when it is there, and the whole run is skipped (exit status 77)
+when it is absent.
 Set KEEP_PDF_DIR to keep the PDFs there.
 """
 import concurrent.futures
@@ -10,6 +14,8 @@ import os
 import subprocess
 import sys
 import tempfile
+
+import shared_folder
 
 
 def pages(paths):
@@ -42,9 +48,12 @@ def typeset(hlx, script, page, options=()):
 
 def main():
     hlx, script, args = sys.argv[1], sys.argv[2], sys.argv[3:]
-    prefix = "--hlx-option="
+    prefix, shared = "--hlx-option=", "--shared="
     options = [a[len(prefix):] for a in args if a.startswith(prefix)]
-    paths = [a for a in args if not a.startswith(prefix)]
+    folders = [a[len(shared):] for a in args if a.startswith(shared)]
+    for folder in folders:
+        shared_folder.require(folder)
+    paths = [a for a in args if not a.startswith((prefix, shared))] + folders
     todo = sorted(set(pages(paths)))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
