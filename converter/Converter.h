@@ -52,6 +52,9 @@ public:
     bool isSingleTag(std::string_view name) const override { return mConv.isSingleTag(name); }
     bool skipsSpaceAfter(std::string_view name) const override { return mConv.skipsSpaceAfter(name); }
     bool isPreformatted() const override { return mConv.isPreformatted(); }
+    bool startsPreformatted(std::string_view name) const override {
+        return (mConv.traitsOf(name) & kPreformatted) != 0;
+    }
     const std::string& basePrefix() const override { return mConv.page().basePrefix(); }
     const std::string& baseDirectory() const override { return mConv.page().baseDirectory(); }
     bool startBodyIfNeeded() override;

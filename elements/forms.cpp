@@ -138,10 +138,12 @@ const std::vector<ElementRow> kFormElements = {
     {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
      .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},
     {.name = "optgroup", .form = SinglePair},
-    {.name = "button", .open = openButton, .close = closeGroup("button"), .closeGroup = writes("}")},
-    {.name = "textarea", .open = openTextArea, .close = closeGroup("textarea"), .closeGroup = writes("}")},
+    {.name = "button", .open = openButton, .close = closeGroup("button"),
+     .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
+    {.name = "textarea", .open = openTextArea, .close = closeGroup("textarea"),
+     .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
     {.name = "select", .open = openSelect, .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); },
-     .closeText = Drop},
+     .closeText = Drop, .traits = kKeepsImagesInPlace},
 };
 
 }  // namespace

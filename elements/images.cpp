@@ -36,20 +36,6 @@ const double kMaxFactor = 10;
 // Smaller factors would be written with an exponent, which TeX cannot read.
 const double kMinFactor = 0.001;
 
-// Open elements inside which a wrapped figure cannot be set: lists and
-// quotations (wrapfig defers the figure past their end), headings (the
-// wrapped lines are counted at the wrong size), boxes, macro arguments,
-// table cells and multi-column text.
-const char* const kNoWrapTags[] = {
-    "ul",  "ol",  "dir", "menu", "dl", "li", "lh", "dt", "dd", "blockquote", "q",
-    "h1",  "h2",  "h3",  "h4",   "h5", "h6", "sub", "sup", "marquee", "multicol",
-    "pre", "listing", "xmp", "plaintext", "table", "tr", "td", "th",
-    "button", "textarea", "select", "nobr", "u", "ins", "del", "strike", "s"};
-
-// Elements whose text is underlined or struck out word by word: an image
-// inside them is braced, which makes it one unit there.
-const char* const kWordByWordTags[] = {"u", "ins", "del", "strike", "s"};
-
 enum class Wrap { None, Left, Right };
 
 const char* const kTextWidth = "\\textwidth";
@@ -96,11 +82,8 @@ Wrap wrapSide(const CConv& conv) {
     return Wrap::None;
 }
 
-bool insideAnyOf(const CConv& conv, const auto& tags) {
-    for (const TagFrame& frame : conv.frames())
-        for (const char* tag : tags)
-            if (frame.tag == tag) return true;
-    return false;
+bool insideAny(const CConv& conv, uint16_t trait) {
+    return conv.elementStack().openWith(trait) > 0;
 }
 
 Extent relative(double factor, const char* relativeTo) {
@@ -165,7 +148,7 @@ std::string wrapWidth(const Extent& width) {
 }
 
 void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
-    const bool braced = insideAnyOf(conv, kWordByWordTags);
+    const bool braced = insideAny(conv, kWordByWord);
     const Requested width = requestedSize(conv, "width");
     const Requested height = requestedSize(conv, "height");
     const Extent placedWidth = placedSide(width, height, image.width, image.height, kTextWidth, kTextHeight);
@@ -204,7 +187,7 @@ void placeImage(CConv& conv, ImageCache& images) {
     const std::string alt = textAttribute(conv, "alt", hasAlt);
     const std::string replacement = conv.settings().images ? "[" + (hasAlt ? alt : "IMAGE ERROR") + "]" : "";
     Wrap wrap = wrapSide(conv);
-    if (wrap != Wrap::None && insideAnyOf(conv, kNoWrapTags)) wrap = Wrap::None;
+    if (wrap != Wrap::None && insideAny(conv, kKeepsImagesInPlace)) wrap = Wrap::None;
     closeLinksInEnvironment(conv, 1000);
 
     bool hasSrc = false;

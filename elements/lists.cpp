@@ -23,36 +23,33 @@
 
 namespace {
 
-constexpr std::string_view kUnorderedTags[] = {"ul", "dir", "menu"};
-constexpr std::string_view kOrderedTags[] = {"ol"};
-constexpr std::string_view kListTags[] = {"ul", "dir", "menu", "ol", "dl"};
-// Terms and descriptions inside quotations and columns belong to them, as
-// they do inside a nested list.
-constexpr std::string_view kDefinitionScopes[] = {"ul", "dir", "menu", "ol", "dl", "blockquote", "multicol"};
+bool isUnorderedList(const TagFrame& frame) {
+    return frame.has(kItemList) && !frame.has(kOrderedList);
+}
+bool isOrderedList(const TagFrame& frame) {
+    return frame.has(kOrderedList);
+}
+bool isList(const TagFrame& frame) {
+    return frame.has(kItemList | kDefinitionList);
+}
+bool holdsDefinitions(const TagFrame& frame) {
+    return frame.has(kHoldsDefinitions);
+}
 
 // The counters of ordered lists at depths 1 to 4, with their default
 // numbering styles. No counter exists at depth 0 or deeper than 4.
 const std::array<const char*, 4> kCounters = {"enumi", "enumii", "enumiii", "enumiv"};
 const std::array<const char*, 4> kDefaultStyles = {"arabic", "alph", "roman", "Alph"};
 
-bool isOneOf(std::string_view tag, const auto& names) {
-    for (std::string_view name : names)
-        if (sameTagName(tag, name)) return true;
-    return false;
-}
-
-// Table elements: a list outside a table is out of reach of the markup
+// Tag of the nearest open element that is one of the kind, looking from the
+// frame `skip` frames below the top up to the nearest table element; empty
+// when none is open. A list outside a table is out of reach of the markup
 // inside it, whose text is set in boxes of its own.
-constexpr std::string_view kTableTags[] = {"table", "tr", "td", "th"};
-
-// Tag of the nearest open element among the names, looking from the frame
-// `skip` frames below the top up to the nearest table element; empty when
-// none is open.
-std::string_view nearestOpen(const CConv& conv, const auto& names, size_t skip = 0) {
+std::string_view nearestOpen(const CConv& conv, bool (*isOfKind)(const TagFrame&), size_t skip = 0) {
     const auto& stack = conv.frames();
     for (auto frame = stack.rbegin() + std::min(skip, stack.size()); frame != stack.rend(); ++frame) {
-        if (isOneOf(frame->tag, names)) return frame->tag;
-        if (isOneOf(frame->tag, kTableTags)) break;
+        if (isOfKind(*frame)) return frame->tag;
+        if (frame->has(kTablePart)) break;
     }
     return "";
 }
@@ -108,7 +105,7 @@ void setStyle(CConv& conv, const std::string& type) {
 // item's text would. The top frame is the nested list's own (or the
 // description's).
 void itemBeforeNestedList(CConv& conv) {
-    if (conv.lists().awaitingItem() && !nearestOpen(conv, kListTags, 1).empty()) conv.write("\\item[]\n");
+    if (conv.lists().awaitingItem() && !nearestOpen(conv, isList, 1).empty()) conv.write("\\item[]\n");
 }
 
 // An item, whose label LaTeX would take from a "[" at the start of its text.
@@ -171,7 +168,7 @@ void closeLeftoverList(CConv& conv, const char* name) {
 // list, so that a term or description inside a list nested in a
 // description leaves the description open around that list.
 std::string openDefinition(const CConv& conv) {
-    if (!conv.lists().inDefinitionList() || nearestOpen(conv, kDefinitionScopes) != "dl") return "";
+    if (!conv.lists().inDefinitionList() || nearestOpen(conv, holdsDefinitions) != "dl") return "";
     return conv.lists().definitionState();
 }
 
@@ -213,7 +210,7 @@ void openUnorderedList(CConv& c) {
 
 // </ul>, </dir> and </menu> close the innermost open list of the three.
 void closeUnorderedList(CConv& c) {
-    std::string tag(nearestOpen(c, kUnorderedTags));
+    std::string tag(nearestOpen(c, isUnorderedList));
     if (tag.empty()) {
         c.flushText();
         return;
@@ -235,7 +232,7 @@ void openOrderedList(CConv& c) {
 }
 
 void closeOrderedList(CConv& c) {
-    if (nearestOpen(c, kOrderedTags).empty()) {
+    if (nearestOpen(c, isOrderedList).empty()) {
         c.flushText();
         return;
     }
@@ -248,7 +245,7 @@ void closeOrderedList(CConv& c) {
 // li and lh: the item's own frame is the top frame, and goes at once.
 // Outside every list an item writes nothing.
 void listItem(CConv& c) {
-    if (!nearestOpen(c, kListTags).empty()) {
+    if (!nearestOpen(c, isList).empty()) {
         Attribute type, value;
         if (c.getAttribute("type", type)) setStyle(c, type.text());
         if (c.getAttribute("value", value)) setCounter(c, value.intValue());
@@ -315,33 +312,40 @@ using enum PendingText;
 
 // Closing a list writes any pending text itself, after the item that an
 // empty list receives.
-ElementRow unorderedList(const char* name, bool blockTag) {
+// What every list is; items, terms and descriptions keep images in place too.
+constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace;
+constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents;
+
+ElementRow unorderedList(const char* name, bool blockTag, uint16_t traits) {
     return {.name = name, .open = openUnorderedList, .openText = FlushLine, .close = closeUnorderedList,
             .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
-            .endSkipsSpace = blockTag, .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
+            .endSkipsSpace = blockTag, .traits = static_cast<uint16_t>(kItemList | kListTraits | traits),
+            .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
 }
 
 const std::vector<ElementRow> kListElements = {
-    unorderedList("ul", true),
-    unorderedList("dir", false),
-    unorderedList("menu", false),
+    unorderedList("ul", true, kIndents),
+    unorderedList("dir", false, 0),
+    unorderedList("menu", false, 0),
     {.name = "ol", .open = openOrderedList, .openText = FlushLine, .close = closeOrderedList,
      .closeText = Keep, .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
+     .traits = kItemList | kOrderedList | kListTraits | kIndents,
      .closeGroup =
          [](CConv& c) {
              closeLeftoverList(c, "enumerate");
              c.lists().leaveOrderedList();
          }},
     {.name = "li", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true},
+     .startSkipsSpace = true, .endSkipsSpace = true, .traits = kItemTraits},
     {.name = "lh", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
-     .startSkipsSpace = true},
+     .startSkipsSpace = true, .traits = kItemTraits},
     {.name = "dl", .open = openDefinitionList, .close = closeDefinitionList, .startEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true, .closeGroup = closeLeftoverDefinitionList},
+     .startSkipsSpace = true, .endSkipsSpace = true, .traits = kDefinitionList | kListTraits | kIndents,
+     .closeGroup = closeLeftoverDefinitionList},
     {.name = "dt", .form = SinglePair, .open = definitionTerm, .startEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true},
+     .startSkipsSpace = true, .endSkipsSpace = true, .traits = kItemTraits},
     {.name = "dd", .form = SinglePair, .open = definitionDescription, .startEndsParagraph = true,
-     .startSkipsSpace = true, .endSkipsSpace = true},
+     .startSkipsSpace = true, .endSkipsSpace = true, .traits = kEnvironment | kItemTraits},
 };
 
 }  // namespace

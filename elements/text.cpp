@@ -335,19 +335,20 @@ ElementRow phrase(const char* name, Handler open, Restore restore) {
 }
 
 // A phrase element that opens a TeX group ("\uline{", "\hbox{").
-ElementRow groupPhrase(const char* name, const char* opening) {
+ElementRow groupPhrase(const char* name, const char* opening, uint16_t traits) {
     return {.name = name, .form = SinglePair, .open = opensGroup(opening), .close = closeSingle(name),
-            .restore = Restore::Group, .closeGroup = writes("}"), .reopenGroup = writes(opening)};
+            .restore = Restore::Group, .traits = static_cast<uint16_t>(kBoxed | kKeepsImagesInPlace | traits),
+            .closeGroup = writes("}"), .reopenGroup = writes(opening)};
 }
 
 ElementRow heading(const char* name, int level, Outline& outline) {
     return {.name = name, .open = openHeading(level, outline), .close = closeHeading(name, level, outline),
-            .startEndsParagraph = true, .startSkipsSpace = true};
+            .startEndsParagraph = true, .startSkipsSpace = true, .traits = kKeepsImagesInPlace};
 }
 
 ElementRow preformatted(const char* name) {
     return {.name = name, .open = openPreformatted, .close = closePreformatted(name),
-            .startEndsParagraph = true};
+            .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace};
 }
 
 // Sub- and superscripts are set in text mode, so that accented and math
@@ -358,10 +359,10 @@ ElementRow wrapper(const char* name, const char* opening, const char* closing, b
             c.startItemForStrayContent(true);
             c.write(opening);
         };
-        return {.name = name, .open = open, .close = closeWrapper(name, closing)};
+        return {.name = name, .open = open, .close = closeWrapper(name, closing), .traits = kKeepsImagesInPlace};
     }
     return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
-            .closeGroup = writes(closing), .reopenGroup = writes(opening)};
+            .traits = kBoxed | kKeepsImagesInPlace, .closeGroup = writes(closing), .reopenGroup = writes(opening)};
 }
 
 }  // namespace
@@ -399,12 +400,12 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         phrase("var", openTypewriter, Restore::Family),
         phrase("kbd", openTypewriter, Restore::Family),
         phrase("tt", openTypewriter, Restore::Family),
-        groupPhrase("ins", "\\uline{"),
-        groupPhrase("del", "\\sout{"),
-        groupPhrase("strike", "\\sout{"),
-        groupPhrase("s", "\\sout{"),
-        groupPhrase("u", "\\uline{"),
-        groupPhrase("nobr", "\\hbox{"),
+        groupPhrase("ins", "\\uline{", kWordByWord),
+        groupPhrase("del", "\\sout{", kWordByWord),
+        groupPhrase("strike", "\\sout{", kWordByWord),
+        groupPhrase("s", "\\sout{", kWordByWord),
+        groupPhrase("u", "\\uline{", kWordByWord),
+        groupPhrase("nobr", "\\hbox{", 0),
         phrase("font", openFont, Restore::Formatting),
         {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
          .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
@@ -429,8 +430,11 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         preformatted("xmp"),
         preformatted("plaintext"),
         {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
-         .closeText = FlushLine, .startSkipsSpace = true, .closeGroup = writes("\n\\end{tightquote}\n")},
+         .closeText = FlushLine, .startSkipsSpace = true,
+         .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kIndents,
+         .closeGroup = writes("\n\\end{tightquote}\n")},
         {.name = "multicol", .open = openMulticol, .close = closeMulticol,
+         .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace,
          .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
         {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},
     };

@@ -21,6 +21,8 @@ public:
     virtual bool skipsSpaceAfter(std::string_view name) const = 0;
     // Text is set as preformatted: its white space stays.
     virtual bool isPreformatted() const = 0;
+    // The element's text is preformatted ("pre").
+    virtual bool startsPreformatted(std::string_view name) const = 0;
     // The address relative references of the page resolve against:
     // "http://host:port" and "/dir/", either may be empty.
     virtual const std::string& basePrefix() const = 0;

@@ -74,17 +74,12 @@ TokenValue* br_tag(ScanContext& scan) {
     return lower_named("br");
 }
 
-static bool is_preformatted_tag(std::string_view name) {
-    using namespace std::string_view_literals;
-    return name == "pre"sv || name == "listing"sv || name == "xmp"sv || name == "plaintext"sv;
-}
-
 // Preformatted text keeps the white space it starts with, even right after
 // tags that drop the white space following them.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
     TokenValue* tag = lower_named(std::string_view(name, static_cast<size_t>(length)));
     note_space_skipping(scan, tag->name);
-    if (is_preformatted_tag(tag->name)) scan.skipSpace = false;
+    if (scan.sink.startsPreformatted(tag->name)) scan.skipSpace = false;
     return tag;
 }
 
@@ -98,7 +93,7 @@ TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(std::string_view(slashName, static_cast<size_t>(length)));
     if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
     note_space_skipping(scan, tag->name);
-    if (scan.sink.isPreformatted() && is_preformatted_tag(tag->name)) scan.skipSpace = true;
+    if (scan.sink.isPreformatted() && scan.sink.startsPreformatted(tag->name)) scan.skipSpace = true;
     return tag;
 }
 

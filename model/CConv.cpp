@@ -16,6 +16,7 @@ void CConv::registerElement(const ElementRow& row) {
     if (row.startEndsParagraph) mParagraphEndTags.insert(name);
     if (row.endEndsParagraph) mParagraphEndTags.insert(end);
     if (row.startSkipsSpace) mSpaceSkipTags.insert(name);
+    if (row.traits != 0) mTraits[name] = row.traits;
     if (row.endSkipsSpace) mSpaceSkipTags.insert(end);
     switch (row.form) {
     case TagForm::Paired:
@@ -75,7 +76,7 @@ void CConv::resetStack() {
 }
 
 void CConv::pushFrame(const std::string& tag) {
-    mElements.push(tag);
+    mElements.push(tag, traitsOf(tag));
 }
 
 void CConv::addAttribute(const Attribute& attribute) {
@@ -132,9 +133,7 @@ bool CConv::closeOpenedInside(const std::string& tag) {
     const auto& frames = mElements.frames();
     size_t index = frames.size();
     while (index-- > 0 && !sameTagName(frames[index].tag, tag)) {
-        const std::string& name = frames[index].tag;
-        const bool table = name == "table" || name == "tr" || name == "td" || name == "th";
-        if (table && !InlineGroups::isClosed(frames[index])) return false;
+        if (frames[index].has(kTablePart) && !InlineGroups::isClosed(frames[index])) return false;
     }
     if (index == static_cast<size_t>(-1)) return true;
     // Elements without a group of their own (fonts, phrases) stay open

@@ -71,6 +71,11 @@ public:
     bool isSingleTag(std::string_view name) const { return mSingleTagNames.count(name) != 0; }
     bool endsParagraph(std::string_view name) const { return mParagraphEndTags.count(name) != 0; }
     bool skipsSpaceAfter(std::string_view name) const { return mSpaceSkipTags.count(name) != 0; }
+    // The traits of the element's row; none for a name without one.
+    uint16_t traitsOf(std::string_view name) const {
+        auto found = mTraits.find(name);
+        return found ? found->second : 0;
+    }
 
     // ***  Element stack and dispatch  ***
     void pushFrame(const std::string& tag);
@@ -210,6 +215,7 @@ private:
     TagNameSet mParagraphEndTags;
     TagNameSet mSpaceSkipTags;
     TagNameSet mSingleTagNames;
+    TagTable<uint16_t> mTraits;
     HandlerMap SingleTagHandlers;
     HandlerMap OpenTagHandlers;
     HandlerMap CloseTagHandlers;

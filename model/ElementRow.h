@@ -4,6 +4,7 @@
 // the end of a page need to know about it. The converter builds its tag name
 // sets and handler maps from these rows.
 
+#include <cstdint>
 #include <functional>
 
 class CConv;
@@ -29,6 +30,37 @@ enum class PendingText {
     Drop,       // dropped: it is no text of the page (the options of a selection)
 };
 
+// What an element is, for the code that looks at the open elements. A row
+// holds any number of them.
+enum Trait : uint16_t {
+    kItemList = 1 << 0,        // its content comes in items: ul, ol, dir, menu
+    kOrderedList = 1 << 1,     // its items are numbered
+    kDefinitionList = 1 << 2,  // its content comes in terms and descriptions
+    // A LaTeX environment that groups must not cross: a list, a
+    // description, a quotation, columns.
+    kEnvironment = 1 << 3,
+    // Links opened outside it cannot close inside it (besides environments).
+    kConfinesLinks = 1 << 4,
+    // Terms and descriptions inside it belong to it, as they do inside a
+    // nested list.
+    kHoldsDefinitions = 1 << 5,
+    kTablePart = 1 << 6,       // table, tr, td, th
+    kPreformatted = 1 << 7,    // its text keeps its white space and lines
+    // Holds its content in a box or a macro argument, where a table
+    // cannot stand.
+    kBoxed = 1 << 8,
+    // Its text is underlined or struck out word by word: an image inside it
+    // is braced, which makes it one unit there.
+    kWordByWord = 1 << 9,
+    // A wrapped figure cannot be set inside it: lists and quotations
+    // (wrapfig defers the figure past their end), headings (the wrapped
+    // lines are counted at the wrong size), boxes, macro arguments, table
+    // cells and multi-column text.
+    kKeepsImagesInPlace = 1 << 10,
+    kIndents = 1 << 11,        // its lines are narrower than the page's
+    kTraitCount = 12
+};
+
 // What the enclosing formatting needs written once frames of the element
 // are gone.
 enum class Restore { None, Size, Series, Shape, Family, Group, Formatting, Division, Center };
@@ -45,6 +77,7 @@ struct ElementRow {
     bool startSkipsSpace = false;     // white space after the start tag is dropped
     bool endSkipsSpace = false;       // and after the end tag
     Restore restore = Restore::None;
+    uint16_t traits = 0;
     // Closes the TeX group the element opened when the page ends with it open.
     Handler closeGroup = {};
     // Opens that group again after block markup closed it; none: the group

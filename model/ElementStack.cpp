@@ -79,10 +79,12 @@ void ElementStack::watch(std::string_view tag, int group) {
 inline void ElementStack::countTop() {
     mSlots.push_back(tagSlot(mFrames.back().tag));
     count(mSlots.back(), 1);
+    countTraits(mFrames.back().traits, 1);
 }
 
 inline void ElementStack::uncountTop() {
     count(mSlots.back(), -1);
+    countTraits(mFrames.back().traits, -1);
     mSlots.pop_back();
 }
 
@@ -93,8 +95,10 @@ void ElementStack::push(TagFrame frame) {
     addHoldersFrom(mFrames.size() - 1);
 }
 
-void ElementStack::push(const std::string& tag) {
-    mFrames.emplace_back().tag = tag;
+void ElementStack::push(const std::string& tag, uint16_t traits) {
+    TagFrame& frame = mFrames.emplace_back();
+    frame.tag = tag;
+    frame.traits = traits;
     countTop();
     mHeld.push_back(0);
 }
@@ -118,6 +122,7 @@ void ElementStack::erase(size_t index) {
     if (index >= mFrames.size()) return;
     if (index + 1 == mFrames.size()) return pop();
     count(mSlots[index], -1);
+    countTraits(mFrames[index].traits, -1);
     dropHoldersFrom(index);
     const auto at = static_cast<std::ptrdiff_t>(index);
     mFrames.erase(mFrames.begin() + at);
@@ -138,6 +143,7 @@ AttributeMap ElementStack::eraseTakingAttributes(size_t index) {
 void ElementStack::clear() {
     mTagCounts.fill(0);
     mWatchedOpen.fill(0);
+    mTraitCounts.fill(0);
     mFrames.clear();
     mHeld.clear();
     mSlots.clear();

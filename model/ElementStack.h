@@ -5,6 +5,7 @@
 // the frames holding a value is kept beside it, so that a lookup costs the
 // same however deep the elements nest.
 
+#include "model/ElementRow.h"
 #include "model/TagFrame.h"
 #include "model/TagTable.h"
 
@@ -46,7 +47,7 @@ public:
 
     void push(TagFrame frame);
     // Pushes a frame without attributes.
-    void push(const std::string& tag);
+    void push(const std::string& tag, uint16_t traits = 0);
     void pop();
     // Takes the top frame off, to be pushed again once the frames it closes
     // are gone.
@@ -78,6 +79,8 @@ public:
     static constexpr int kWatchGroups = 2;
     void watch(std::string_view tag, int group);
     int watchedOpenBound(int group) const { return mWatchedOpen[static_cast<size_t>(group)]; }
+    // The number of open elements with the trait, at no cost to ask.
+    int openWith(uint16_t trait) const { return mTraitCounts[traitIndex(trait)]; }
 
     // The nearest frame's value, or null; valid until the stack changes.
     const Attribute* nearest(Property property) const;
@@ -97,6 +100,10 @@ private:
     // has costs the same at any depth.
     static constexpr size_t kTagSlots = 1024;
     static uint16_t tagSlot(std::string_view tag) { return static_cast<uint16_t>(tagNameHash(tag) % kTagSlots); }
+    static size_t traitIndex(uint16_t trait) { return static_cast<size_t>(__builtin_ctz(trait)); }
+    void countTraits(uint16_t traits, int change) {
+        for (; traits != 0; traits &= static_cast<uint16_t>(traits - 1)) mTraitCounts[traitIndex(traits)] += change;
+    }
     // Counts the frame on top in, or out; the same for a frame's slot.
     void countTop();
     void uncountTop();
@@ -126,4 +133,5 @@ private:
     std::array<int32_t, kTagSlots> mTagCounts{};
     std::array<uint8_t, kTagSlots> mWatched{};  // one bit for each group
     std::array<int32_t, kWatchGroups> mWatchedOpen{};
+    std::array<int32_t, kTraitCount> mTraitCounts{};
 };

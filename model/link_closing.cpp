@@ -10,15 +10,12 @@
 const std::string kLinkEndedKey = "#ended";
 
 // The elements whose LaTeX environment a link's group must not cross.
-const char* const kEnvironmentTags[] = {"ul", "ol", "dir", "menu", "dl", "dd", "blockquote", "multicol"};
-
 bool isEnvironment(const TagFrame& frame) {
-    return std::find(std::begin(kEnvironmentTags), std::end(kEnvironmentTags), frame.tag) !=
-           std::end(kEnvironmentTags);
+    return frame.has(kEnvironment);
 }
 
 bool confinesLinks(const TagFrame& frame) {
-    return isEnvironment(frame) || frame.tag == "button" || frame.tag == "textarea";
+    return frame.has(kEnvironment | kConfinesLinks);
 }
 
 bool closeLinksInEnvironment(CConv& conv, int count, bool belowTop) {

@@ -43,9 +43,12 @@ void writeBoxParameters(CConv& conv, double* minwidth = nullptr) {
 // Tables outside lists and quotations, and tables in table cells, are
 // measured against \hlxmagicwidth; others against the list's line width.
 std::string referenceWidth(const CConv& conv) {
-    std::string enclosing =
-        findEnclosingTag(conv, {"table", "blockquote", "ul", "ol", "li", "lh", "dl", "dt", "dd"});
-    return enclosing.empty() || enclosing == "table" ? "hlxmagicwidth" : "linewidth";
+    const auto& stack = conv.frames();
+    for (auto frame = stack.rbegin() + (stack.empty() ? 0 : 1); frame != stack.rend(); ++frame) {
+        if (frame->tag == "table") break;
+        if (frame->has(kIndents)) return "linewidth";
+    }
+    return "hlxmagicwidth";
 }
 
 // "left" or "right" when the table, not yet pushed, floats; empty
@@ -98,35 +101,24 @@ void writeTableEnd(CConv& conv, TableFamily& family, TableStateStack& tables) {
     tables.measureBlock(width);
 }
 
-// Groups that hold their content in a box or a macro argument, where a
-// table cannot stand.
-const char* const kWrappingGroups[] = {"u",   "ins", "del",     "strike", "s",      "nobr",
-                                       "sub", "sup", "marquee", "button", "textarea"};
-
-bool isTableTag(const std::string& tag) {
-    return tag == "table" || tag == "tr" || tag == "td" || tag == "th";
-}
-
 }  // namespace
 
 void closeGroupsAbove(CConv& conv, const std::string& tag) {
     const auto& stack = conv.frames();
     size_t bottom = 0;
     if (!tag.empty()) {
-        auto frame = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return isTableTag(f.tag); });
+        auto frame = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return f.has(kTablePart); });
         if (frame == stack.rend() || frame->tag != tag) return;
         bottom = static_cast<size_t>(stack.rend() - frame);
     }
     // Without a table element to stop at, the walk ends once it has met as
     // many wrapping groups as may be open.
-    int wrapping = 0;
-    if (tag.empty())
-        for (const char* name : kWrappingGroups) wrapping += conv.elementStack().openCountBound(name);
+    int wrapping = tag.empty() ? conv.elementStack().openWith(kBoxed) : 0;
     std::vector<size_t> closed;
     for (size_t i = stack.size(); i-- > bottom && (!tag.empty() || wrapping > 0);) {
         const std::string& name = stack[i].tag;
-        if (isTableTag(name)) continue;
-        const bool wraps = std::find(std::begin(kWrappingGroups), std::end(kWrappingGroups), name) != std::end(kWrappingGroups);
+        if (stack[i].has(kTablePart)) continue;
+        const bool wraps = stack[i].has(kBoxed);
         if (wraps) --wrapping;
         if (!tag.empty() || wraps) {
             if (InlineGroups::isClosed(stack[i])) {
@@ -268,6 +260,8 @@ using tables::openCell;
 // are placed again at the top of each page the table goes on to. The tags
 // write nothing.
 std::vector<ElementRow> TableFamily::rows() {
+    // A table's cells are boxes, where an image cannot float.
+    constexpr uint16_t kTableTraits = kTablePart | kKeepsImagesInPlace;
     auto marksHead = [this](bool head) -> Handler {
         return [this, head](CConv& c) {
             c.flushText();
@@ -283,15 +277,15 @@ std::vector<ElementRow> TableFamily::rows() {
         return {.name = name, .form = TagForm::SinglePair,
                 .open = [this, tag](CConv& c) { openCell(c, *this, tag); }, .startEndsParagraph = true,
                 .endEndsParagraph = endsParagraph, .startSkipsSpace = true, .endSkipsSpace = true,
-                .closeGroup = closesDownTo(tag)};
+                .traits = kTableTraits, .closeGroup = closesDownTo(tag)};
     };
     return {
         {.name = "table", .open = [this](CConv& c) { openTable(c, *this); },
          .close = [this](CConv& c) { end_table(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .closeGroup = closesDownTo(TableTag::Table)},
+         .endSkipsSpace = true, .traits = kTableTraits, .closeGroup = closesDownTo(TableTag::Table)},
         {.name = "tr", .form = TagForm::SinglePair, .open = [this](CConv& c) { openRow(c, *this); },
          .close = [this](CConv& c) { endRow(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .closeGroup = closesDownTo(TableTag::Row)},
+         .endSkipsSpace = true, .traits = kTableTraits, .closeGroup = closesDownTo(TableTag::Row)},
         tableRow("td", TableTag::DataCell, true),
         tableRow("th", TableTag::HeaderCell, false),
         groupRow("thead", true),
