@@ -133,7 +133,7 @@ using enum PendingText;
 // The texts of a selection's options are dropped: "option" and "/option"
 // each end the text of the option before them.
 const std::vector<ElementRow> kFormElements = {
-    {.name = "form", .form = SinglePair, .startEndsParagraph = true},
+    {.name = "form", .form = SinglePair, .startEndsParagraph = true, .traits = kBlock},
     {.name = "input", .form = Single, .open = formInput},
     {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
      .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},

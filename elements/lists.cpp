@@ -313,8 +313,8 @@ using enum PendingText;
 // Closing a list writes any pending text itself, after the item that an
 // empty list receives.
 // What every list is; items, terms and descriptions keep images in place too.
-constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace;
-constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents;
+constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kNests;
+constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents | kBlock;
 
 ElementRow unorderedList(const char* name, bool blockTag, uint16_t traits) {
     return {.name = name, .open = openUnorderedList, .openText = FlushLine, .close = closeUnorderedList,

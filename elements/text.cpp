@@ -343,12 +343,12 @@ ElementRow groupPhrase(const char* name, const char* opening, uint16_t traits) {
 
 ElementRow heading(const char* name, int level, Outline& outline) {
     return {.name = name, .open = openHeading(level, outline), .close = closeHeading(name, level, outline),
-            .startEndsParagraph = true, .startSkipsSpace = true, .traits = kKeepsImagesInPlace};
+            .startEndsParagraph = true, .startSkipsSpace = true, .traits = kKeepsImagesInPlace | kBlock};
 }
 
 ElementRow preformatted(const char* name) {
     return {.name = name, .open = openPreformatted, .close = closePreformatted(name),
-            .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace};
+            .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace | kBlock};
 }
 
 // Sub- and superscripts are set in text mode, so that accented and math
@@ -374,14 +374,14 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
     return {
         {.name = "p", .form = SinglePair, .open = [&styles](CConv& c) { openParagraph(c, styles); }, .openText = FlushLine,
          .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
-         .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true},
-        {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true},
+         .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true, .traits = kBlock},
+        {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true, .traits = kBlock},
         {.name = "hr", .form = Single, .open = horizontalRule, .openText = FlushLine,
-         .startEndsParagraph = true, .startSkipsSpace = true},
+         .startEndsParagraph = true, .startSkipsSpace = true, .traits = kBlock},
         {.name = "span", .form = SinglePair, .open = openStyledSpan, .close = closeSingle("span"),
          .startEndsParagraph = true, .restore = Restore::Formatting},
         {.name = "div", .form = SinglePair, .open = [&styles](CConv& c) { openDivision(c, styles); }, .close = closeDivision,
-         .startEndsParagraph = true, .restore = Restore::Division},
+         .startEndsParagraph = true, .restore = Restore::Division, .traits = kBlock},
         phrase("dfn", openStyledSpan, Restore::Formatting),
         phrase("samp", openStyledSpan, Restore::Formatting),
         phrase("big", openBigOrSmall(1), Restore::Size),
@@ -394,7 +394,7 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         phrase("cite", openItalic, Restore::Shape),
         phrase("em", openItalic, Restore::Shape),
         {.name = "address", .form = SinglePair, .open = openItalic, .close = closeSingle("address"),
-         .startSkipsSpace = true, .restore = Restore::Shape},
+         .startSkipsSpace = true, .restore = Restore::Shape, .traits = kBlock},
         phrase("acronym", openItalic, Restore::Shape),
         phrase("code", openTypewriter, Restore::Family),
         phrase("var", openTypewriter, Restore::Family),
@@ -409,11 +409,11 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         phrase("font", openFont, Restore::Formatting),
         {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
          .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-         .restore = Restore::Center},
+         .restore = Restore::Center, .traits = kBlock},
         // A table's caption: a centred paragraph above its rows.
         {.name = "caption", .form = SinglePair, .open = openCenter, .close = closeSingle("caption"),
          .startEndsParagraph = true, .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-         .restore = Restore::Center},
+         .restore = Restore::Center, .traits = kBlock},
         {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
         wrapper("sub", "\\hlxsubscript{", "}", true),
         wrapper("sup", "\\hlxsuperscript{", "}", true),
@@ -431,7 +431,7 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         preformatted("plaintext"),
         {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
          .closeText = FlushLine, .startSkipsSpace = true,
-         .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kIndents,
+         .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kIndents | kNests,
          .closeGroup = writes("\n\\end{tightquote}\n")},
         {.name = "multicol", .open = openMulticol, .close = closeMulticol,
          .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace,

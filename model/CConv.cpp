@@ -213,7 +213,11 @@ void CConv::dispatchClose(const std::string& tag) {
 }
 
 void CConv::noteTag(std::string_view tag, bool closing) {
-    for (ContentListener* listener : mListeners) listener->tag(tag, closing);
+    if (!tag.empty() && tag.front() == '/') {
+        tag.remove_prefix(1);
+        closing = true;
+    }
+    for (ContentListener* listener : mListeners) listener->tag(*this, tag, closing);
 }
 
 bool CConv::runSingleTagHandler(std::string_view name) {

@@ -23,7 +23,7 @@ public:
     virtual void text(const CConv& conv, std::string_view text) = 0;
     // A picture of the given width placed in the line.
     virtual void box(double /*width*/) {}
-    // An element's tag as it is dispatched: its name, "/name" for a
-    // single closing tag; closing for an end tag.
-    virtual void tag(std::string_view /*name*/, bool /*closing*/) {}
+    // An element's tag as it is dispatched: its name (without the "/" of a
+    // single closing tag), and whether it closes the element.
+    virtual void tag(const CConv& /*conv*/, std::string_view /*name*/, bool /*closing*/) {}
 };

@@ -58,7 +58,12 @@ enum Trait : uint16_t {
     // cells and multi-column text.
     kKeepsImagesInPlace = 1 << 10,
     kIndents = 1 << 11,        // its lines are narrower than the page's
-    kTraitCount = 12
+    // Its start and end tags begin a line of their own, as its text is
+    // measured in a table cell.
+    kBlock = 1 << 12,
+    // The same, and its content is indented: lists and quotations.
+    kNests = 1 << 13,
+    kTraitCount = 14
 };
 
 // What the enclosing formatting needs written once frames of the element

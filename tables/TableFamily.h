@@ -37,7 +37,7 @@ public:
 
     void text(const CConv& conv, std::string_view text) override;
     void box(double width) override { mStates.measureBox(width); }
-    void tag(std::string_view name, bool closing) override;
+    void tag(const CConv& conv, std::string_view name, bool closing) override;
 
 private:
     const RunSettings& mSettings;

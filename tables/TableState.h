@@ -101,13 +101,9 @@ public:
     void measureBlock(const ContentWidth& width) {
         if (CellMeasure* cell = openCell()) cell->block(width);
     }
-    // The name of an element tag, "/name" for an end tag.
-    void measureTag(std::string_view name) {
-        const bool closing = !name.empty() && name.front() == '/';
-        if (CellMeasure* cell = openCell()) cell->tag(closing ? name.substr(1) : name, closing);
-    }
-    void measureEndTag(std::string_view name) {
-        if (CellMeasure* cell = openCell()) cell->tag(name, true);
+    // A tag of an element with the traits.
+    void measureTag(uint16_t traits, bool closing) {
+        if (CellMeasure* cell = openCell()) cell->tag(traits, closing);
     }
 
     // The open table elements, innermost last.

@@ -153,59 +153,12 @@ void CellMeasure::block(const ContentWidth& width) {
     mWidth.max = std::max(mWidth.max, mIndent + width.max);
 }
 
-namespace {
-
-enum class TagKind { Inline, Block, Indenting };
-
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
-    for (std::string_view n : names)
-        if (name == n) return true;
-    return false;
-}
-
-// Tags are looked at by their length first: most are inline ones.
-TagKind kindOf(std::string_view name) {
-    switch (name.size()) {
-    case 1:
-        return name[0] == 'p' ? TagKind::Block : TagKind::Inline;
-    case 2:
-        if (isOneOf(name, {"ul", "ol", "dl"})) return TagKind::Indenting;
-        if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return TagKind::Block;
-        return isOneOf(name, {"br", "dt", "dd", "li", "lh", "hr", "tr"}) ? TagKind::Block : TagKind::Inline;
-    case 3:
-        if (name == "dir") return TagKind::Indenting;
-        return isOneOf(name, {"div", "pre", "xmp"}) ? TagKind::Block : TagKind::Inline;
-    case 4:
-        if (name == "menu") return TagKind::Indenting;
-        return name == "form" ? TagKind::Block : TagKind::Inline;
-    case 5:
-        return name == "table" ? TagKind::Block : TagKind::Inline;
-    case 6:
-        return name == "center" ? TagKind::Block : TagKind::Inline;
-    case 7:
-        return isOneOf(name, {"caption", "listing", "address"}) ? TagKind::Block : TagKind::Inline;
-    case 9:
-        return name == "plaintext" ? TagKind::Block : TagKind::Inline;
-    case 10:
-        return name == "blockquote" ? TagKind::Indenting : TagKind::Inline;
-    default:
-        return TagKind::Inline;
-    }
-}
-
-}  // namespace
-
-void CellMeasure::tag(std::string_view name, bool closing) {
-    switch (kindOf(name)) {
-    case TagKind::Indenting:
+void CellMeasure::tag(uint16_t traits, bool closing) {
+    if (traits & kNests) {
         endLine();
         mIndent = std::max(0.0, mIndent + (closing ? -kIndent : kIndent));
-        break;
-    case TagKind::Block:
+    } else if (traits & kBlock) {
         endLine();
-        break;
-    case TagKind::Inline:
-        break;
     }
 }
 

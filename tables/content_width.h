@@ -8,6 +8,9 @@
 // these two widths.
 
 #include "model/ContentListener.h"
+#include "model/ElementRow.h"
+
+#include <cstdint>
 
 #include <string_view>
 
@@ -32,9 +35,9 @@ public:
     void box(double width);
     // A piece that stands on lines of its own (a table).
     void block(const ContentWidth& width);
-    // An element that begins or ends a line of its own; a list or a
-    // quotation also indents what it holds.
-    void tag(std::string_view name, bool closing);
+    // An element's tag: a block begins or ends a line of its own; a list
+    // or a quotation also indents what it holds.
+    void tag(uint16_t traits, bool closing);
     ContentWidth result();
 
 private:

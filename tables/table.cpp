@@ -282,10 +282,10 @@ std::vector<ElementRow> TableFamily::rows() {
     return {
         {.name = "table", .open = [this](CConv& c) { openTable(c, *this); },
          .close = [this](CConv& c) { end_table(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .traits = kTableTraits, .closeGroup = closesDownTo(TableTag::Table)},
+         .endSkipsSpace = true, .traits = kTableTraits | kBlock, .closeGroup = closesDownTo(TableTag::Table)},
         {.name = "tr", .form = TagForm::SinglePair, .open = [this](CConv& c) { openRow(c, *this); },
          .close = [this](CConv& c) { endRow(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .traits = kTableTraits, .closeGroup = closesDownTo(TableTag::Row)},
+         .endSkipsSpace = true, .traits = kTableTraits | kBlock, .closeGroup = closesDownTo(TableTag::Row)},
         tableRow("td", TableTag::DataCell, true),
         tableRow("th", TableTag::HeaderCell, false),
         groupRow("thead", true),
@@ -305,7 +305,6 @@ void TableFamily::text(const CConv& conv, std::string_view text) {
     if (mStates.measuring()) mStates.measureText(text, conv.textFont(), conv.isPreformatted());
 }
 
-void TableFamily::tag(std::string_view name, bool closing) {
-    if (closing) mStates.measureEndTag(name);
-    else mStates.measureTag(name);
+void TableFamily::tag(const CConv& conv, std::string_view name, bool closing) {
+    if (mStates.measuring()) mStates.measureTag(conv.traitsOf(name), closing);
 }
