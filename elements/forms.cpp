@@ -99,7 +99,6 @@ void formInput(CConv& c) {
 
 // The content follows as ordinary text and elements and becomes the label.
 void openButton(CConv& c) {
-    c.startItemForStrayContent(true);
     c.write("\\hlxhtmlforminputbutton{");
 }
 
@@ -110,7 +109,6 @@ void openButton(CConv& c) {
 void openTextArea(CConv& c) {
     std::string height = textAreaLength(c, "rows", "ex", "\\height");
     std::string width = textAreaLength(c, "cols", "em", "\\width");
-    c.startItemForStrayContent(true);
     c.write("\\hlxhtmlformtextarea{");
     c.write(height);
     c.write("}{");
@@ -121,7 +119,6 @@ void openTextArea(CConv& c) {
 // ***  Selections  ***
 
 void openSelect(CConv& c) {
-    c.startItemForStrayContent(true);
     c.write("\\shadowbox{SELECT}");
 }
 
@@ -138,12 +135,12 @@ const std::vector<ElementRow> kFormElements = {
     {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
      .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},
     {.name = "optgroup", .form = SinglePair},
-    {.name = "button", .open = openButton, .close = closeGroup("button"),
+    {.name = "button", .open = openButton, .openBlock = Block::Content, .close = closeGroup("button"),
      .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "textarea", .open = openTextArea, .close = closeGroup("textarea"),
+    {.name = "textarea", .open = openTextArea, .openBlock = Block::Content, .close = closeGroup("textarea"),
      .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "select", .open = openSelect, .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); },
-     .closeText = Drop, .traits = kKeepsImagesInPlace},
+    {.name = "select", .open = openSelect, .openBlock = Block::Content,
+     .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); }, .closeText = Drop, .traits = kKeepsImagesInPlace},
 };
 
 }  // namespace

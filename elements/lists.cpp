@@ -115,17 +115,10 @@ void writeItem(CConv& conv, const char* markup = "\\item ") {
     conv.writer().guardOptionalArgument();
 }
 
-// wrapfig neither sets a list beside a figure nor carries a figure out of
-// the environment it was placed in: text that is still to wrap beside a
-// floating table or image goes below it before a list begins or ends.
-void endFloatInEnvironment(CConv& conv) {
-    if (conv.takeAwaitingFloat()) conv.write("\\fillwrapfig ");
-}
-
-// Pending text is written before the environment begins.
+// Pending text is written before the environment begins; wrapfig neither
+// sets a list beside a figure nor carries a figure out of the environment
+// it was placed in (see the list rows).
 void beginEnvironment(CConv& conv, const char* name) {
-    conv.inlineGroups().suspend(conv, true);
-    endFloatInEnvironment(conv);
     itemBeforeNestedList(conv);
     conv.write("\\begin{");
     conv.write(name);
@@ -143,7 +136,7 @@ void endEnvironment(CConv& conv, const char* name, const std::string& tag) {
     if (conv.flushText()) conv.write('\n');
     conv.inlineGroups().suspend(conv);
     closeLinksInEnvironment(conv, 1000);
-    endFloatInEnvironment(conv);
+    conv.endTextBesideFloat();
     conv.write("\\end{");
     conv.write(name);
     conv.write("}\n");
@@ -176,7 +169,7 @@ std::string openDefinition(const CConv& conv) {
 void endDefinitionItem(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
     if (state == "dd") closeLinksInEnvironment(conv, 1000, true);
-    if (state == "dd") endFloatInEnvironment(conv);
+    if (state == "dd") conv.endTextBesideFloat();
     if (state == "dd") conv.write("\\end{list}\n");
     if (state == "dd" || state == "dt") conv.removeFrame(state, "");
     if (state == "dd") closeEndedLinks(conv, true);
@@ -186,7 +179,7 @@ void endDefinitionItem(CConv& conv, const std::string& state) {
 // a pending description ends, and a list without items receives one.
 void writeDefinitionListEnd(CConv& conv, const std::string& state) {
     conv.inlineGroups().suspend(conv);
-    endFloatInEnvironment(conv);
+    conv.endTextBesideFloat();
     if (state == "dd") conv.write("\\end{list}\n");
     closeLinksInEnvironment(conv, 1000);
     if (state == "dl") writeItem(conv);
@@ -258,8 +251,6 @@ void listItem(CConv& c) {
 // ***  Definition lists  ***
 
 void openDefinitionList(CConv& c) {
-    c.inlineGroups().suspend(c, true);
-    endFloatInEnvironment(c);
     itemBeforeNestedList(c);
     c.lists().enterDefinitionList();
     c.lists().expectItem();
@@ -317,7 +308,8 @@ constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImages
 constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents | kBlock;
 
 ElementRow unorderedList(const char* name, bool blockTag, uint16_t traits) {
-    return {.name = name, .open = openUnorderedList, .openText = FlushLine, .close = closeUnorderedList,
+    return {.name = name, .open = openUnorderedList, .openText = FlushLine, .openBlock = Block::Environment,
+            .close = closeUnorderedList,
             .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
             .endSkipsSpace = blockTag, .traits = static_cast<uint16_t>(kItemList | kListTraits | traits),
             .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
@@ -327,7 +319,8 @@ const std::vector<ElementRow> kListElements = {
     unorderedList("ul", true, kIndents),
     unorderedList("dir", false, 0),
     unorderedList("menu", false, 0),
-    {.name = "ol", .open = openOrderedList, .openText = FlushLine, .close = closeOrderedList,
+    {.name = "ol", .open = openOrderedList, .openText = FlushLine, .openBlock = Block::Environment,
+     .close = closeOrderedList,
      .closeText = Keep, .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
      .traits = kItemList | kOrderedList | kListTraits | kIndents,
      .closeGroup =
@@ -339,7 +332,8 @@ const std::vector<ElementRow> kListElements = {
      .startSkipsSpace = true, .endSkipsSpace = true, .traits = kItemTraits},
     {.name = "lh", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
      .startSkipsSpace = true, .traits = kItemTraits},
-    {.name = "dl", .open = openDefinitionList, .close = closeDefinitionList, .startEndsParagraph = true,
+    {.name = "dl", .open = openDefinitionList, .openBlock = Block::Environment, .close = closeDefinitionList,
+     .startEndsParagraph = true,
      .startSkipsSpace = true, .endSkipsSpace = true, .traits = kDefinitionList | kListTraits | kIndents,
      .closeGroup = closeLeftoverDefinitionList},
     {.name = "dt", .form = SinglePair, .open = definitionTerm, .startEndsParagraph = true,

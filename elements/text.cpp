@@ -127,14 +127,8 @@ Handler closeSingle(const char* tag) {
 // A quotation is a list of its own: in a list that awaits its first item it
 // needs that item first, or an empty quotation leaves the list without one;
 // and it cannot be set beside a floating table or image whose text still
-// wraps, nor carry one out of itself.
-void endFloatBeside(CConv& c) {
-    if (c.takeAwaitingFloat()) c.write("\\fillwrapfig ");
-}
-
+// wraps (see its row), nor carry one out of itself.
 void openBlockquote(CConv& c) {
-    c.inlineGroups().suspend(c, true);
-    endFloatBeside(c);
     c.lists().startStrayItem(c.writer());
     c.write("\\begin{tightquote}\n");
 }
@@ -142,10 +136,9 @@ void openBlockquote(CConv& c) {
 // Closings write what ends their group only when their element is open: an
 // end tag without its start tag must not unbalance the document.
 void closeBlockquote(CConv& c) {
-    c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
     if (c.closeOpenedInside("blockquote") && c.removeFrame("blockquote", "")) {
-        endFloatBeside(c);
+        c.endTextBesideFloat();
         c.write("\\end{tightquote}\n");
     }
     closeEndedLinks(c);
@@ -159,10 +152,6 @@ const int kMostColumns = 20;
 void openMulticol(CConv& c) {
     Attribute cols, gutter;
     int columns = std::min(c.getAttribute("cols", cols) ? cols.intValue() : 1, kMostColumns);
-    c.inlineGroups().suspend(c, true);
-    // Nothing floats inside columns, and text beside a figure must not
-    // run into them.
-    endFloatBeside(c);
     c.lists().startStrayItem(c.writer());
     c.write('\n');
     if (c.getAttribute("gutter", gutter) && gutter.type() == INT_TYPE) {
@@ -180,7 +169,6 @@ void openMulticol(CConv& c) {
 }
 
 void closeMulticol(CConv& c) {
-    c.inlineGroups().suspend(c);
     closeLinksInEnvironment(c, 1000);
     if (c.closeOpenedInside("multicol") && c.removeFrame("multicol", "")) c.write("\n\\ \n\\end{multicols}\n");
     closeEndedLinks(c);
@@ -285,7 +273,6 @@ Handler opensGroup(const char* opening) {
 // ***  Preformatted text  ***
 
 void openPreformatted(CConv& c) {
-    c.inlineGroups().suspend(c);
     c.setProperty(Property::FontName, STRING_TYPE, "pcr");
     c.emitFamily();
     c.setPreformatted(true);
@@ -347,7 +334,7 @@ ElementRow heading(const char* name, int level, Outline& outline) {
 }
 
 ElementRow preformatted(const char* name) {
-    return {.name = name, .open = openPreformatted, .close = closePreformatted(name),
+    return {.name = name, .open = openPreformatted, .openBlock = Block::Groups, .close = closePreformatted(name),
             .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace | kBlock};
 }
 
@@ -355,11 +342,8 @@ ElementRow preformatted(const char* name) {
 // characters may appear in them.
 ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
     if (!closesGroup) {
-        auto open = [opening](CConv& c) {
-            c.startItemForStrayContent(true);
-            c.write(opening);
-        };
-        return {.name = name, .open = open, .close = closeWrapper(name, closing), .traits = kKeepsImagesInPlace};
+        return {.name = name, .open = writes(opening), .openBlock = Block::Content, .close = closeWrapper(name, closing),
+                .traits = kKeepsImagesInPlace};
     }
     return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
             .traits = kBoxed | kKeepsImagesInPlace, .closeGroup = writes(closing), .reopenGroup = writes(opening)};
@@ -429,11 +413,14 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         preformatted("listing"),
         preformatted("xmp"),
         preformatted("plaintext"),
-        {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .close = closeBlockquote,
-         .closeText = FlushLine, .startSkipsSpace = true,
+        {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .openBlock = Block::Environment,
+         .close = closeBlockquote, .closeText = FlushLine, .closeBlock = Block::Groups, .startSkipsSpace = true,
          .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kIndents | kNests,
          .closeGroup = writes("\n\\end{tightquote}\n")},
-        {.name = "multicol", .open = openMulticol, .close = closeMulticol,
+        // Nothing floats inside columns, and text beside a figure must not
+        // run into them.
+        {.name = "multicol", .open = openMulticol, .openBlock = Block::Environment, .close = closeMulticol,
+         .closeBlock = Block::Groups,
          .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace,
          .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
         {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},

@@ -20,18 +20,18 @@ void CConv::registerElement(const ElementRow& row) {
     if (row.endSkipsSpace) mSpaceSkipTags.insert(end);
     switch (row.form) {
     case TagForm::Paired:
-        if (row.open) OpenTagHandlers[name] = {row.open, row.openText};
-        if (row.close) CloseTagHandlers[name] = {row.close, row.closeText};
+        if (row.open) OpenTagHandlers[name] = {row.open, row.openText, row.openBlock};
+        if (row.close) CloseTagHandlers[name] = {row.close, row.closeText, row.closeBlock};
         break;
     case TagForm::Single:
         mSingleTagNames.insert(name);
-        if (row.open) SingleTagHandlers[name] = {row.open, row.openText};
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.openBlock};
         break;
     case TagForm::SinglePair:
         mSingleTagNames.insert(name);
         mSingleTagNames.insert(end);
-        if (row.open) SingleTagHandlers[name] = {row.open, row.openText};
-        if (row.close) SingleTagHandlers[end] = {row.close, row.closeText};
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.openBlock};
+        if (row.close) SingleTagHandlers[end] = {row.close, row.closeText, row.closeBlock};
         break;
     }
     if (row.restore != Restore::None) {
@@ -187,7 +187,20 @@ void CConv::runHandler(const TagHandler& handler) {
     case PendingText::Keep: break;
     case PendingText::Drop: mWriter.discardPendingText(); break;
     }
+    prepareBlock(handler.block);
     handler.run(*this);
+}
+
+// The frame on top is the element's own.
+void CConv::prepareBlock(Block block) {
+    switch (block) {
+    case Block::None: return;
+    case Block::Groups: return mInlineGroups.suspend(*this);
+    case Block::Environment:
+        mInlineGroups.suspend(*this, true);
+        return endTextBesideFloat();
+    case Block::Content: return startItemForStrayContent(true);
+    }
 }
 
 // A tag without a handler writes the pending text; a single tag's frame

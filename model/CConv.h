@@ -171,6 +171,11 @@ public:
     // Whether a float may still have text wrapping beside it; the next call
     // says no, until another one floats.
     bool takeAwaitingFloat() { return std::exchange(mFloatAwaiting, false); }
+    // Text still to wrap beside a floating table or image goes below it
+    // before what cannot be set beside it.
+    void endTextBesideFloat() {
+        if (takeAwaitingFloat()) write("\\fillwrapfig ");
+    }
 
     // ***  Content followed by the families  ***
     // A picture of the given width placed in the line.
@@ -191,10 +196,12 @@ private:
     struct TagHandler {
         Handler run;
         PendingText pending = PendingText::Flush;
+        Block block = Block::None;
     };
     using HandlerMap = TagTable<TagHandler>;
 
     void runHandler(const TagHandler& handler);
+    void prepareBlock(Block block);
     void noteTag(std::string_view tag, bool closing);
     void pushBaseFrame();
     double currentSize() const;

@@ -30,6 +30,22 @@ enum class PendingText {
     Drop,       // dropped: it is no text of the page (the options of a selection)
 };
 
+// What block markup needs before a handler writes it; the dispatch sees to
+// it after the pending text.
+enum class Block : uint8_t {
+    None,
+    // The inline groups open around the element close: block markup
+    // cannot stand in a \uline or \href argument.
+    Groups,
+    // An environment begins: the groups around the element close (the
+    // element is no barrier for them yet), and text still wrapping beside
+    // a floating table or image goes below it.
+    Environment,
+    // Content that a list awaiting its first item takes only after an
+    // item: an empty one is started, outside the groups around the element.
+    Content,
+};
+
 // What an element is, for the code that looks at the open elements. A row
 // holds any number of them.
 enum Trait : uint16_t {
@@ -75,8 +91,10 @@ struct ElementRow {
     TagForm form = TagForm::Paired;
     Handler open = {};  // the start tag, or the single tag; none: its frame stays (or goes, if single)
     PendingText openText = PendingText::Flush;
+    Block openBlock = Block::None;
     Handler close = {};  // the end tag, or "/name" of a single pair; none: its frame goes
     PendingText closeText = PendingText::Flush;
+    Block closeBlock = Block::None;
     bool startEndsParagraph = false;  // the start tag closes an open paragraph first
     bool endEndsParagraph = false;    // so does "/name" (a single pair)
     bool startSkipsSpace = false;     // white space after the start tag is dropped

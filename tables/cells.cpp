@@ -223,7 +223,6 @@ void closeBeforeCell(CConv& conv, TableFamily& family) {
 }  // namespace
 
 void openCell(CConv& conv, TableFamily& family, TableTag tag) {
-    conv.flushText();
     TableStateStack& tables = family.states();
     const bool header = tag == TableTag::HeaderCell;
     if (!conv.settings().tables || tables.tags.empty()) {

@@ -111,7 +111,6 @@ void allocateRows(CConv& conv, int first, int end) {
 }
 
 void openRow(CConv& conv, TableFamily& family) {
-    conv.flushText();
     if (conv.frames().empty()) return;
     if (!conv.settings().tables) {
         conv.elementStack().pop();

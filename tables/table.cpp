@@ -146,7 +146,6 @@ std::string findEnclosingTag(const CConv& conv, std::initializer_list<std::strin
 }
 
 void openTable(CConv& conv, TableFamily& family) {
-    conv.flushText();
     conv.close_links("", 1000);
     if (!conv.settings().tables) {
         conv.write("\\par\n");
@@ -193,7 +192,6 @@ void openTable(CConv& conv, TableFamily& family) {
 }
 
 void end_table(CConv& conv, TableFamily& family) {
-    conv.flushText();
     if (!conv.settings().tables) {
         conv.closeAllInline("table");
         conv.removeFrame("table", "");
