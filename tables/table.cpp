@@ -262,7 +262,6 @@ std::vector<ElementRow> TableFamily::rows() {
     constexpr uint16_t kTableTraits = kTablePart | kKeepsImagesInPlace;
     auto marksHead = [this](bool head) -> Handler {
         return [this, head](CConv& c) {
-            c.flushText();
             c.popFrame();
             if (!mStates.empty()) mStates.top().inHead = head;
         };
