@@ -28,10 +28,6 @@ public:
     std::string id;
     std::map<std::string, Attribute> properties;
 
-    bool sameSelector(const StyleEntry& other) const {
-        return tag == other.tag && klass == other.klass && id == other.id;
-    }
-
     const std::vector<StyleEntry>& parents() const { return mParents; }
     bool hasParent(const StyleEntry& selector) const;
     // The equal parent; throws "StyleEntry::getParent - not found" when there is none.
