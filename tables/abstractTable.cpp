@@ -117,28 +117,39 @@ uint64_t abstractTable::columnCount() const {
 
 // ***  Merges  ***
 
+// Merges the cells that cross the run first, until every cell along it
+// spans the run's full breadth; gives that breadth and the run's length
+// in cells. A run goes down a column (down) or across a row.
+abstractTable::RunExtent abstractTable::evenRun(TexBuilder& out, bool down, uint64_t line, uint64_t s, uint64_t e) {
+    auto cellAt = [&](uint64_t d) { return down ? covering(d, line) : covering(line, d); };
+    auto along = [down](const GridCell& g) { return down ? g.rowspan : g.colspan; };
+    auto across = [down](const GridCell& g) { return down ? g.colspan : g.rowspan; };
+    for (;;) {
+        RunExtent extent;
+        for (uint64_t d = s; d < e;) {
+            GridCell g = cellAt(d);
+            extent.breadth = std::max(extent.breadth, across(g));
+            extent.length += along(g);
+            d += along(g);
+        }
+        bool evened = true;
+        for (uint64_t d = s; d < e && evened;) {
+            GridCell g = cellAt(d);
+            if (across(g) < extent.breadth) {
+                if (down) rowRunMerge(out, d, line, extent.breadth);
+                else columnRunMerge(out, line, d, extent.breadth);
+                evened = false;
+            }
+            d += along(g);
+        }
+        if (evened) return extent;
+    }
+}
+
 void abstractTable::columnRunMerge(TexBuilder& out, uint64_t s, uint64_t c, uint64_t n) {
     Nesting nesting(mDepth, mDepthLimit);
     const uint64_t e = s + n;
-    uint64_t width = 0, height = 0;
-    for (bool evened = false; !evened;) {
-        width = height = 0;
-        for (uint64_t d = s; d < e;) {
-            GridCell g = covering(d, c);
-            width = std::max(width, g.colspan);
-            height += g.rowspan;
-            d += g.rowspan;
-        }
-        evened = true;
-        for (uint64_t d = s; d < e && evened;) {
-            GridCell g = covering(d, c);
-            if (g.colspan < width) {
-                rowRunMerge(out, d, c, width);
-                evened = false;
-            }
-            d += g.rowspan;
-        }
-    }
+    const RunExtent extent = evenRun(out, true, c, s, e);
     GridCell top = covering(s, c);
     out << "\\sbox{";
     appendBox(out, top.cell);
@@ -153,31 +164,13 @@ void abstractTable::columnRunMerge(TexBuilder& out, uint64_t s, uint64_t c, uint
         removeCovering(i, c);
     }
     out << "}}\n";
-    add(s, c, height, top.colspan, top.cell);
+    add(s, c, extent.length, top.colspan, top.cell);
 }
 
 void abstractTable::rowRunMerge(TexBuilder& out, uint64_t r, uint64_t c, uint64_t n) {
     Nesting nesting(mDepth, mDepthLimit);
     const uint64_t e = c + n;
-    uint64_t width = 0, height = 0;
-    for (bool evened = false; !evened;) {
-        width = height = 0;
-        for (uint64_t d = c; d < e;) {
-            GridCell g = covering(r, d);
-            height = std::max(height, g.rowspan);
-            width += g.colspan;
-            d += g.colspan;
-        }
-        evened = true;
-        for (uint64_t d = c; d < e && evened;) {
-            GridCell g = covering(r, d);
-            if (g.rowspan < height) {
-                columnRunMerge(out, r, d, height);
-                evened = false;
-            }
-            d += g.colspan;
-        }
-    }
+    const RunExtent extent = evenRun(out, false, r, c, e);
     GridCell left = covering(r, c);
     out << "\\sbox{";
     appendBox(out, left.cell);
@@ -190,7 +183,7 @@ void abstractTable::rowRunMerge(TexBuilder& out, uint64_t r, uint64_t c, uint64_
         removeCovering(r, j);
     }
     out << "}\n";
-    add(r, c, left.rowspan, width, left.cell);
+    add(r, c, left.rowspan, extent.length, left.cell);
 }
 
 // ***  The band  ***

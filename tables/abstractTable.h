@@ -63,6 +63,12 @@ public:
     void emitBand(TexBuilder& out);
 
 private:
+    struct RunExtent {
+        uint64_t breadth = 0;  // across the run: the widest cell's span
+        uint64_t length = 0;   // along the run: the cells' spans added up
+    };
+    RunExtent evenRun(TexBuilder& out, bool down, uint64_t line, uint64_t s, uint64_t e);
+
     const GridCell* findCovering(uint64_t r, uint64_t c) const;
     const GridCell* findExact(uint64_t r, uint64_t c) const;
     void countWork(size_t scanned) const;
