@@ -65,7 +65,7 @@ void Converter::writePreamble() {
     write("\\usepackage[dvips,");
     if (!page.basePrefix().empty()) {
         write("baseurl={");
-        writer.writeUrl(display_url(page.basePrefix()));
+        writer.write(display_url(page.basePrefix()), Escape::Url);
         write("},");
     }
     write("colorlinks=true]{hyperref}\n");
@@ -86,12 +86,12 @@ void Converter::writeBodyOpening() {
     writer.write('{');
     if (!page.title().empty() && !page.isContinuation()) {
         writer.write("\\hypersetup{pdftitle={");
-        writer.writeTitle(page.title());
+        writer.write(page.title(), Escape::Title);
         writer.write("}}\n");
     }
     if (!page.label().empty()) {
         writer.write("\\hypertarget{");
-        writer.writeAnchorName(page.label());
+        writer.write(page.label(), Escape::AnchorName);
         writer.write("}{}");
     }
     mOutline.startPage(writer, display_url(page.basePrefix() + page.baseDirectory() + page.baseFile()));

@@ -43,7 +43,7 @@ void writeInput(CConv& conv, const std::string& type) {
         conv.write("\\hlxhtmlforminputtext[");
         conv.writeInteger(size);
         conv.write("]{");
-        conv.writer().writeText(value);
+        conv.writer().write(value, Escape::Text);
         conv.write('}');
     } else if (type == "checkbox") {
         conv.write("\\hlxhtmlforminputcheckbox{");
@@ -55,7 +55,7 @@ void writeInput(CConv& conv, const std::string& type) {
         conv.write('}');
     } else {
         conv.write("\\hlxhtmlforminputbutton{");
-        conv.writer().writeText(buttonLabel(type, value));
+        conv.writer().write(buttonLabel(type, value), Escape::Text);
         conv.write('}');
     }
 }

@@ -78,9 +78,9 @@ std::string linkOpening(std::string_view target) {
     writer.write("\\href{");
     if (!target.empty() && target[0] == '#') {
         writer.write("\\#");
-        writer.writeAnchorName(target.substr(1));
+        writer.write(target.substr(1), Escape::AnchorName);
     } else {
-        writer.writeLinkTarget(target);
+        writer.write(target, Escape::LinkTarget);
     }
     writer.write("}{");
     return markup.str();
@@ -97,7 +97,7 @@ void openLink(CConv& conv, SpiderTable& spiderTable) {
     if (conv.getAttribute("name", name) && hyperlinks) {
         conv.inlineGroups().suspend(conv);
         conv.write("\\hypertarget{");
-        conv.writer().writeAnchorName(decodeReferences(name.text()));
+        conv.writer().write(decodeReferences(name.text()), Escape::AnchorName);
         conv.write("}{}\n");
     }
     if (!conv.getAttribute("href", href)) {

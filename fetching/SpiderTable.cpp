@@ -37,9 +37,9 @@ void SpiderTable::list_spider_table(LatexWriter& out) const {
     out.write("\n\n");
     for (const auto& [url, entry] : mEntries) {
         out.write("%% url=");
-        out.writeCommentText(display_url(entry.url));
+        out.write(display_url(entry.url), Escape::Comment);
         out.write(" tag=");
-        out.writeCommentText(entry.tag);
+        out.write(entry.tag, Escape::Comment);
         out.write(entry.processed ? " processed=true\n" : " processed=false\n");
     }
 }

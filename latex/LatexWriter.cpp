@@ -2,11 +2,14 @@
 
 #include "support/numbers.h"
 #include "latex/char_tables.h"
+#include "latex/pdf_string.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <sstream>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -156,6 +159,18 @@ void LatexWriter::writePendingText() {
     mPending.clear();
 }
 
+void LatexWriter::write(std::string_view text, Escape escape) {
+    switch (escape) {
+    case Escape::Text: return writeText(text);
+    case Escape::Title: return writeTitle(text);
+    case Escape::Url: return writeUrl(text);
+    case Escape::LinkTarget: return writeLinkTarget(text);
+    case Escape::AnchorName: return writeAnchorName(text);
+    case Escape::Comment: return writeCommentText(text);
+    case Escape::PdfString: return writePdfString(text);
+    }
+}
+
 void LatexWriter::writeText(std::string_view text) {
     if (mBracketGuard) guardText(text);
     for (unsigned char c : text) {
@@ -217,4 +232,15 @@ void LatexWriter::writeAnchorName(std::string_view name) {
 
 void LatexWriter::writeCommentText(std::string_view text) {
     for (char c : text) write(c == '\n' || c == '\r' ? ' ' : c);
+}
+
+void LatexWriter::writePdfString(std::string_view text) {
+    write(pdfStringText(text));
+}
+
+std::string escaped(std::string_view text, Escape escape) {
+    std::ostringstream out;
+    LatexWriter writer(out);
+    writer.write(text, escape);
+    return std::move(out).str();
 }

@@ -11,6 +11,39 @@
 #include <string>
 #include <string_view>
 
+// The places in the document that text from a page or the command line can
+// go to, each with the escape that keeps the text from acting as TeX there.
+enum class Escape {
+    // Character data written at once, as the pending buffer would hold it:
+    // each byte as its LaTeX text, a zero byte ends it. Form field values
+    // and button labels.
+    Text,
+    // The document title as text of the pdftitle option: escaped as Text,
+    // but spaces stay plain. The body opening of each page.
+    Title,
+    // A URL as the value of an option: bytes that TeX or the option syntax
+    // would read specially are percent-encoded, a "%" that starts an
+    // escape is kept as "\%". The baseurl option of the preamble.
+    Url,
+    // A URL as the target of \href: "#", "%" and "&" escaped with a
+    // backslash, bytes that cannot stand in the argument percent-encoded
+    // (the URL they give is the same), the rest as it is. Links out of
+    // the document.
+    LinkTarget,
+    // A destination name: letters, digits and "_.-" stand for themselves,
+    // every other byte is written as "+" and two hex digits, so that two
+    // names differ in the document when they differ in the page. Targets
+    // of \hypertarget and links into the document.
+    AnchorName,
+    // Text inside a "%%" comment line: a line break would end the comment,
+    // so line breaks are written as blanks. The spider table listing.
+    Comment,
+    // Text of a PDF string (a bookmark, a document property) in UTF-8:
+    // white space collapses, markup characters become text commands (see
+    // latex/pdf_string.h). The bookmarks and the title of the outline.
+    PdfString,
+};
+
 class LatexWriter {
 public:
     // How character data is spaced: normal text escapes its spaces; in a
@@ -57,26 +90,20 @@ public:
     void discardPendingText() { mPending.clear(); }
 
     // ***  Page and command-line text, escaped for its place  ***
-    // Character data written at once, as the pending buffer would hold it.
-    void writeText(std::string_view text);
-    // The document title as text of a PDF string: escaped, with plain spaces.
-    void writeTitle(std::string_view title);
-    // A URL as the value of an option or a link target: bytes that TeX or
-    // the option syntax would read specially are percent-encoded.
-    void writeUrl(std::string_view url);
-    // A URL as the target of \href: "#", "%" and "&" escaped with a
-    // backslash, bytes that cannot stand in the argument percent-encoded
-    // (the URL they give is the same), the rest as it is.
-    void writeLinkTarget(std::string_view url);
-    // A destination name: letters, digits and "_.-" stand for themselves,
-    // every other byte is written as "+" and two hex digits, so that two
-    // names differ in the document when they differ in the page.
-    void writeAnchorName(std::string_view name);
-    // Text inside a "%%" comment line: a line break would end the comment,
-    // so line breaks are written as blanks.
-    void writeCommentText(std::string_view text);
+    // Writes text escaped as escape says. Text escaped as Text is guarded
+    // against a pending optional argument as pending text is.
+    void write(std::string_view text, Escape escape);
 
 private:
+    // One writer for each escape; Escape names what they write.
+    void writeText(std::string_view text);
+    void writeTitle(std::string_view title);
+    void writeUrl(std::string_view url);
+    void writeLinkTarget(std::string_view url);
+    void writeAnchorName(std::string_view name);
+    void writeCommentText(std::string_view text);
+    void writePdfString(std::string_view text);
+
     void noteMarkup(std::string_view markup);
     // Writes the empty group that keeps a leading "[" of the text from
     // being read as an optional argument.
@@ -88,3 +115,8 @@ private:
     bool mBracketGuard = false;
     std::string mPending;
 };
+
+// Text escaped as escape says, as a string: what LatexWriter::write(text,
+// escape) writes when no guard is pending. For code that needs the escaped
+// text before it decides what to write.
+std::string escaped(std::string_view text, Escape escape);

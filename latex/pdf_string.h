@@ -3,6 +3,8 @@
 // LaTeX document: the hyperlink package turns it into the string. Page text
 // must never act as TeX there, so every character that TeX reads as markup
 // becomes the text command for that character, and nothing else is passed on.
+// This is the escape Escape::PdfString of the writer: code that writes the
+// text, or needs it as a string, asks the writer or escaped() for it.
 
 #include <string>
 #include <string_view>

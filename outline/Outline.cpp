@@ -1,6 +1,5 @@
 #include "outline/Outline.h"
 
-#include "latex/pdf_string.h"
 #include "latex/letter_code.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ std::string Outline::nextAnchor() {
 // after its page's body opens; it is written as soon as both have happened.
 void Outline::writeDocumentTitle(LatexWriter& out) {
     if (mDocumentTitleWritten || !mPageOpen || mPageCount != 1) return;
-    const std::string title = pdfStringText(mPageTitle);
+    const std::string title = escaped(mPageTitle, Escape::PdfString);
     if (title.empty()) return;
     out.write("\\hypersetup{pdftitle={");
     out.write(title);
@@ -109,8 +108,8 @@ void Outline::writeDocumentTitle(LatexWriter& out) {
 void Outline::writePageBookmark(LatexWriter& out) {
     if (mPageBookmarkWritten) return;
     mPageBookmarkWritten = true;
-    std::string text = pdfStringText(mPageTitle);
-    if (text.empty()) text = pdfStringText(mPageAddress);
+    std::string text = escaped(mPageTitle, Escape::PdfString);
+    if (text.empty()) text = escaped(mPageAddress, Escape::PdfString);
     if (text.empty()) text = "Page " + std::to_string(mPageCount);
     writeBookmark(out, mPageAnchor, 0, text);
 }
@@ -121,7 +120,7 @@ void Outline::closeHeadingsAbove(LatexWriter& out, size_t first) {
     while (mHeadings.size() > first) {
         writePageBookmark(out);
         const Heading& heading = mHeadings.back();
-        const std::string text = pdfStringText(heading.text);
+        const std::string text = escaped(heading.text, Escape::PdfString);
         if (!text.empty()) writeBookmark(out, heading.anchor, heading.level, text);
         mHeadings.pop_back();
     }

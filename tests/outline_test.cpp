@@ -1,7 +1,7 @@
 // The PDF outline: what -outline adds to the document of a run of pages.
 
 #include "markup_test_util.h"
-#include "latex/pdf_string.h"
+#include "latex/LatexWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST(PdfStringTextTest, Characters) {
         {"a\x81\x8d\x8f\x90\x9d" "b", "ab"},                           // unassigned codes
         {"no\xa0" "break", "no break"},
     };
-    for (const auto& c : cases) EXPECT_EQ(pdfStringText(c.page), c.text) << c.page;
+    for (const auto& c : cases) EXPECT_EQ(escaped(c.page, Escape::PdfString), c.text) << c.page;
 }
 
 }  // namespace

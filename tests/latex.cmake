@@ -1,0 +1,1 @@
+hlx_gtest(latex_escape_test latex_escape_test.cpp)
