@@ -34,7 +34,6 @@ public:
     SpiderTable& spiderTable() { return mSpiderTable; }
     StyleSheet& styles() { return mStyles; }
     const StyleSheet& styles() const { return mStyles; }
-    ImageCache& images() { return mImages; }
     TableFamily& tables() { return mTables; }
 
     // ***  The run  ***
