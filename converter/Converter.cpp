@@ -1,5 +1,6 @@
 #include "converter/Converter.h"
 
+#include "elements/families.h"
 #include "fetching/fetch_process.h"
 #include "fetching/local_files.h"
 
@@ -20,7 +21,7 @@ void Converter::registerFamilies() {
     mConv.registerElements(formElements());
     mConv.registerElements(linkElements(mSpiderTable));
     mConv.registerElements(imageElements(mImages));
-    mConv.registerElements(mTables.rows());
+    mConv.registerElements(mTables.elementRows());
     mConv.registerElements(unprintedElements());
     mConv.addListener(mOutline);
     mConv.addListener(mTables);
@@ -31,10 +32,8 @@ void Converter::title(const std::string& title) {
     mOutline.setTitle(mConv.writer(), mConv.page().title());
 }
 
-// A start tag of a block element ends an open implicit paragraph first.
 void Converter::startTag(const std::string& name) {
-    if (mConv.endsParagraph(name)) mConv.closeParagraph();
-    mConv.pushFrame(name);
+    mConv.startTag(name);
 }
 
 const Attribute* Converter::tagAttribute(const std::string& name) const {

@@ -6,7 +6,6 @@
 // preamble, the opening and end of each page body and the end of the
 // document.
 
-#include "elements/families.h"
 #include "fetching/SpiderTable.h"
 #include "images/ImageCache.h"
 #include "markup/MarkupSink.h"
@@ -26,7 +25,7 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // ***  Parts  ***
+    // ***  Components  ***
     CConv& conv() { return mConv; }
     const CConv& conv() const { return mConv; }
     const RunSettings& settings() const { return mConv.settings(); }
@@ -82,6 +81,9 @@ private:
     void writeBodyOpening();
     void closeLeftoverDefinitionLists();
 
+    // The shared state comes first: the table family keeps a reference to
+    // its settings, and the handlers and listeners it holds point at the
+    // families, which it outlives but never calls once they are gone.
     CConv mConv;
     Outline mOutline;
     StyleSheet mStyles;

@@ -112,6 +112,7 @@ void Converter::endBody() {
         mConv.closeLeftoverGroups("");
     }
     mTables.endBody(mConv);
+    mConv.setFloatAwaiting(false);
     resetPage();
     mConv.setPreformatted(false);
     mConv.lists().resetDepth();

@@ -1,7 +1,7 @@
 #pragma once
-// The element families: each describes its elements in one table, from
-// which the converter builds its tag name sets and handler maps. A family
-// whose elements need state of another part of the program is given it.
+// The element families: each describes its elements in one table of rows,
+// which the converter registers. A family whose elements need state of
+// another part of the program is given it.
 
 #include "model/ElementRow.h"
 

@@ -130,16 +130,16 @@ using enum PendingText;
 // The texts of a selection's options are dropped: "option" and "/option"
 // each end the text of the option before them.
 const std::vector<ElementRow> kFormElements = {
-    {.name = "form", .form = SinglePair, .startEndsParagraph = true, .traits = kBlock},
+    {.name = "form", .form = SinglePair, .startEndsParagraph = true, .traits = kStartsLine},
     {.name = "input", .form = Single, .open = formInput},
     {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
      .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},
     {.name = "optgroup", .form = SinglePair},
-    {.name = "button", .open = openButton, .openBlock = Block::Content, .close = closeGroup("button"),
+    {.name = "button", .open = openButton, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("button"),
      .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "textarea", .open = openTextArea, .openBlock = Block::Content, .close = closeGroup("textarea"),
+    {.name = "textarea", .open = openTextArea, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("textarea"),
      .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "select", .open = openSelect, .openBlock = Block::Content,
+    {.name = "select", .open = openSelect, .beforeOpen = Prepare::ItemFirst,
      .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); }, .closeText = Drop, .traits = kKeepsImagesInPlace},
 };
 

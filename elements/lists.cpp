@@ -301,14 +301,14 @@ void closeDefinitionList(CConv& c) {
 using enum TagForm;
 using enum PendingText;
 
-// Closing a list writes any pending text itself, after the item that an
-// empty list receives.
 // What every list is; items, terms and descriptions keep images in place too.
 constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kNests;
-constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents | kBlock;
+constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents | kStartsLine;
 
+// Closing a list writes any pending text itself, after the item that an
+// empty list receives.
 ElementRow unorderedList(const char* name, bool blockTag, uint16_t traits) {
-    return {.name = name, .open = openUnorderedList, .openText = FlushLine, .openBlock = Block::Environment,
+    return {.name = name, .open = openUnorderedList, .openText = FlushLine, .beforeOpen = Prepare::Environment,
             .close = closeUnorderedList,
             .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
             .endSkipsSpace = blockTag, .traits = static_cast<uint16_t>(kItemList | kListTraits | traits),
@@ -319,7 +319,7 @@ const std::vector<ElementRow> kListElements = {
     unorderedList("ul", true, kIndents),
     unorderedList("dir", false, 0),
     unorderedList("menu", false, 0),
-    {.name = "ol", .open = openOrderedList, .openText = FlushLine, .openBlock = Block::Environment,
+    {.name = "ol", .open = openOrderedList, .openText = FlushLine, .beforeOpen = Prepare::Environment,
      .close = closeOrderedList,
      .closeText = Keep, .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
      .traits = kItemList | kOrderedList | kListTraits | kIndents,
@@ -332,7 +332,7 @@ const std::vector<ElementRow> kListElements = {
      .startSkipsSpace = true, .endSkipsSpace = true, .traits = kItemTraits},
     {.name = "lh", .form = SinglePair, .open = listItem, .startEndsParagraph = true,
      .startSkipsSpace = true, .traits = kItemTraits},
-    {.name = "dl", .open = openDefinitionList, .openBlock = Block::Environment, .close = closeDefinitionList,
+    {.name = "dl", .open = openDefinitionList, .beforeOpen = Prepare::Environment, .close = closeDefinitionList,
      .startEndsParagraph = true,
      .startSkipsSpace = true, .endSkipsSpace = true, .traits = kDefinitionList | kListTraits | kIndents,
      .closeGroup = closeLeftoverDefinitionList},

@@ -330,19 +330,19 @@ ElementRow groupPhrase(const char* name, const char* opening, uint16_t traits) {
 
 ElementRow heading(const char* name, int level, Outline& outline) {
     return {.name = name, .open = openHeading(level, outline), .close = closeHeading(name, level, outline),
-            .startEndsParagraph = true, .startSkipsSpace = true, .traits = kKeepsImagesInPlace | kBlock};
+            .startEndsParagraph = true, .startSkipsSpace = true, .traits = kKeepsImagesInPlace | kStartsLine};
 }
 
 ElementRow preformatted(const char* name) {
-    return {.name = name, .open = openPreformatted, .openBlock = Block::Groups, .close = closePreformatted(name),
-            .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace | kBlock};
+    return {.name = name, .open = openPreformatted, .beforeOpen = Prepare::CloseGroups, .close = closePreformatted(name),
+            .startEndsParagraph = true, .traits = kPreformatted | kKeepsImagesInPlace | kStartsLine};
 }
 
 // Sub- and superscripts are set in text mode, so that accented and math
 // characters may appear in them.
 ElementRow wrapper(const char* name, const char* opening, const char* closing, bool closesGroup) {
     if (!closesGroup) {
-        return {.name = name, .open = writes(opening), .openBlock = Block::Content, .close = closeWrapper(name, closing),
+        return {.name = name, .open = writes(opening), .beforeOpen = Prepare::ItemFirst, .close = closeWrapper(name, closing),
                 .traits = kKeepsImagesInPlace};
     }
     return {.name = name, .open = opensGroup(opening), .close = closeWrapper(name, closing),
@@ -358,14 +358,14 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
     return {
         {.name = "p", .form = SinglePair, .open = [&styles](CConv& c) { openParagraph(c, styles); }, .openText = FlushLine,
          .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
-         .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true, .traits = kBlock},
-        {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true, .traits = kBlock},
+         .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true, .traits = kStartsLine},
+        {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true, .traits = kStartsLine},
         {.name = "hr", .form = Single, .open = horizontalRule, .openText = FlushLine,
-         .startEndsParagraph = true, .startSkipsSpace = true, .traits = kBlock},
+         .startEndsParagraph = true, .startSkipsSpace = true, .traits = kStartsLine},
         {.name = "span", .form = SinglePair, .open = openStyledSpan, .close = closeSingle("span"),
          .startEndsParagraph = true, .restore = Restore::Formatting},
         {.name = "div", .form = SinglePair, .open = [&styles](CConv& c) { openDivision(c, styles); }, .close = closeDivision,
-         .startEndsParagraph = true, .restore = Restore::Division, .traits = kBlock},
+         .startEndsParagraph = true, .restore = Restore::Division, .traits = kStartsLine},
         phrase("dfn", openStyledSpan, Restore::Formatting),
         phrase("samp", openStyledSpan, Restore::Formatting),
         phrase("big", openBigOrSmall(1), Restore::Size),
@@ -378,7 +378,7 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         phrase("cite", openItalic, Restore::Shape),
         phrase("em", openItalic, Restore::Shape),
         {.name = "address", .form = SinglePair, .open = openItalic, .close = closeSingle("address"),
-         .startSkipsSpace = true, .restore = Restore::Shape, .traits = kBlock},
+         .startSkipsSpace = true, .restore = Restore::Shape, .traits = kStartsLine},
         phrase("acronym", openItalic, Restore::Shape),
         phrase("code", openTypewriter, Restore::Family),
         phrase("var", openTypewriter, Restore::Family),
@@ -393,11 +393,11 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         phrase("font", openFont, Restore::Formatting),
         {.name = "center", .form = SinglePair, .open = openCenter, .close = closeSingle("center"),
          .startEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-         .restore = Restore::Center, .traits = kBlock},
+         .restore = Restore::Center, .traits = kStartsLine},
         // A table's caption: a centred paragraph above its rows.
         {.name = "caption", .form = SinglePair, .open = openCenter, .close = closeSingle("caption"),
          .startEndsParagraph = true, .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true,
-         .restore = Restore::Center, .traits = kBlock},
+         .restore = Restore::Center, .traits = kStartsLine},
         {.name = "basefont", .form = SinglePair, .open = openBaseFont, .close = closeBaseFont},
         wrapper("sub", "\\hlxsubscript{", "}", true),
         wrapper("sup", "\\hlxsuperscript{", "}", true),
@@ -413,14 +413,14 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
         preformatted("listing"),
         preformatted("xmp"),
         preformatted("plaintext"),
-        {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .openBlock = Block::Environment,
-         .close = closeBlockquote, .closeText = FlushLine, .closeBlock = Block::Groups, .startSkipsSpace = true,
+        {.name = "blockquote", .open = openBlockquote, .openText = FlushLine, .beforeOpen = Prepare::Environment,
+         .close = closeBlockquote, .closeText = FlushLine, .beforeClose = Prepare::CloseGroups, .startSkipsSpace = true,
          .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kIndents | kNests,
          .closeGroup = writes("\n\\end{tightquote}\n")},
         // Nothing floats inside columns, and text beside a figure must not
         // run into them.
-        {.name = "multicol", .open = openMulticol, .openBlock = Block::Environment, .close = closeMulticol,
-         .closeBlock = Block::Groups,
+        {.name = "multicol", .open = openMulticol, .beforeOpen = Prepare::Environment, .close = closeMulticol,
+         .beforeClose = Prepare::CloseGroups,
          .traits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace,
          .closeGroup = writes("\n\\ \n\\end{multicols}\n")},
         {.name = "body", .open = openBody, .openText = Keep, .close = closeBody, .startSkipsSpace = true},

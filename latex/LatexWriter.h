@@ -52,14 +52,14 @@ public:
     enum class TextMode { Normal, AwaitingItem, Preformatted };
 
     explicit LatexWriter(std::ostream& out)
-        : mOut(out), mStandardOutput(dynamic_cast<DescriptorBuffer*>(out.rdbuf())) {}
+        : mOut(out), mDirectBuffer(dynamic_cast<DescriptorBuffer*>(out.rdbuf())) {}
     LatexWriter(const LatexWriter&) = delete;
     LatexWriter& operator=(const LatexWriter&) = delete;
 
     // ***  Markup  ***
     void write(std::string_view markup) {
         if (mBracketGuard) noteMarkup(markup);
-        if (mStandardOutput && mStandardOutput->append(markup.data(), markup.size())) return;
+        if (mDirectBuffer && mDirectBuffer->append(markup.data(), markup.size())) return;
         mOut.rdbuf()->sputn(markup.data(), static_cast<std::streamsize>(markup.size()));
     }
     void write(char c) {
@@ -110,8 +110,8 @@ private:
     void guardText(std::string_view text);
 
     std::ostream& mOut;
-    // Standard output's buffer, written directly while it has room.
-    DescriptorBuffer* mStandardOutput;
+    // The stream's descriptor buffer, written directly while it has room.
+    DescriptorBuffer* mDirectBuffer;
     bool mBracketGuard = false;
     std::string mPending;
 };

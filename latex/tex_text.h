@@ -1,5 +1,5 @@
 #pragma once
-// Table markup assembled without allocations: short pieces held by value
+// Markup assembled without allocations (tables, the outline): short pieces held by value
 // (letter codes, reals) and a builder that collects whole lines, to be
 // written at once. A table writes dozens of short pieces per cell; copying
 // literals whose length is known when compiled, into a buffer that lives on

@@ -42,7 +42,7 @@ public:
     // The same, where mayMerge() tells whether the parser accepts text: then
     // text and the text that follows it are returned as one token with the
     // text of all its pieces. The grammar hands consecutive texts to the
-    // converter unchanged either way. It is asked only when text comes.
+    // sink unchanged either way. It is asked only when text comes.
     template <typename MayMerge>
     int nextToken(HLXSTYPE* value, MayMerge mayMerge) {
         int kind = nextToken(value);

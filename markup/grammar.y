@@ -1,6 +1,6 @@
 /* The grammar of a page: a prologue (head, title, style sheets), content made
  * of text, elements and single tags, and style rules. Every action is one call
- * on the reader, which turns it into calls on the converter.
+ * on the reader, which turns it into calls on its sink.
  *
  * The parse stack holds 200 entries; deeper nesting reports
  * "memory exhausted" and the driver parses the rest in a new call. The

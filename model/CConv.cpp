@@ -13,25 +13,26 @@ void CConv::registerElements(std::span<const ElementRow> rows) {
 void CConv::registerElement(const ElementRow& row) {
     const std::string name = row.name;
     const std::string end = "/" + name;
-    if (row.startEndsParagraph) mParagraphEndTags.insert(name);
-    if (row.endEndsParagraph) mParagraphEndTags.insert(end);
-    if (row.startSkipsSpace) mSpaceSkipTags.insert(name);
-    if (row.traits != 0) mTraits[name] = row.traits;
-    if (row.endSkipsSpace) mSpaceSkipTags.insert(end);
+    TagFacts& start = mTagFacts[name];
+    start.endsParagraph = start.endsParagraph || row.startEndsParagraph;
+    start.skipsSpace = start.skipsSpace || row.startSkipsSpace;
+    if (row.traits != 0) start.traits = row.traits;
+    if (row.endEndsParagraph) mTagFacts[end].endsParagraph = true;
+    if (row.endSkipsSpace) mTagFacts[end].skipsSpace = true;
     switch (row.form) {
     case TagForm::Paired:
-        if (row.open) OpenTagHandlers[name] = {row.open, row.openText, row.openBlock};
-        if (row.close) CloseTagHandlers[name] = {row.close, row.closeText, row.closeBlock};
+        if (row.open) OpenTagHandlers[name] = {row.open, row.openText, row.beforeOpen};
+        if (row.close) CloseTagHandlers[name] = {row.close, row.closeText, row.beforeClose};
         break;
     case TagForm::Single:
-        mSingleTagNames.insert(name);
-        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.openBlock};
+        mTagFacts[name].single = true;
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.beforeOpen};
         break;
     case TagForm::SinglePair:
-        mSingleTagNames.insert(name);
-        mSingleTagNames.insert(end);
-        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.openBlock};
-        if (row.close) SingleTagHandlers[end] = {row.close, row.closeText, row.closeBlock};
+        mTagFacts[name].single = true;
+        mTagFacts[end].single = true;
+        if (row.open) SingleTagHandlers[name] = {row.open, row.openText, row.beforeOpen};
+        if (row.close) SingleTagHandlers[end] = {row.close, row.closeText, row.beforeClose};
         break;
     }
     if (row.restore != Restore::None) {
@@ -73,6 +74,12 @@ void CConv::pushBaseFrame() {
 void CConv::resetStack() {
     mElements.clear();
     pushBaseFrame();
+}
+
+void CConv::startTag(const std::string& tag) {
+    const TagFacts& facts = factsOf(tag);
+    if (facts.endsParagraph) closeParagraph();
+    mElements.push(tag, facts.traits);
 }
 
 void CConv::pushFrame(const std::string& tag) {
@@ -187,19 +194,19 @@ void CConv::runHandler(const TagHandler& handler) {
     case PendingText::Keep: break;
     case PendingText::Drop: mWriter.discardPendingText(); break;
     }
-    prepareBlock(handler.block);
+    prepare(handler.prepare);
     handler.run(*this);
 }
 
 // The frame on top is the element's own.
-void CConv::prepareBlock(Block block) {
-    switch (block) {
-    case Block::None: return;
-    case Block::Groups: return mInlineGroups.suspend(*this);
-    case Block::Environment:
+void CConv::prepare(Prepare what) {
+    switch (what) {
+    case Prepare::None: return;
+    case Prepare::CloseGroups: return mInlineGroups.suspend(*this);
+    case Prepare::Environment:
         mInlineGroups.suspend(*this, true);
         return endTextBesideFloat();
-    case Block::Content: return startItemForStrayContent(true);
+    case Prepare::ItemFirst: return startItemForStrayContent(true);
     }
 }
 
@@ -230,7 +237,7 @@ void CConv::noteTag(std::string_view tag, bool closing) {
         tag.remove_prefix(1);
         closing = true;
     }
-    for (ContentListener* listener : mListeners) listener->tag(*this, tag, closing);
+    for (ContentListener* listener : mTagListeners) listener->tag(*this, tag, closing);
 }
 
 bool CConv::runSingleTagHandler(std::string_view name) {

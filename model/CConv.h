@@ -12,7 +12,8 @@
 // element's row says otherwise.
 //
 // The families keep their own state (tables, images, the outline, the style
-// sheets, the spider table) and follow the content through listeners.
+// sheets, the spider table); the outline and the tables follow the content
+// through listeners.
 
 #include "model/ColorTable.h"
 #include "model/ContentListener.h"
@@ -43,7 +44,7 @@ public:
     CConv(const CConv&) = delete;
     CConv& operator=(const CConv&) = delete;
 
-    // ***  Parts  ***
+    // ***  Components  ***
     LatexWriter& writer() { return mWriter; }
     const RunSettings& settings() const { return mSettings; }
     PageContext& page() { return mPage; }
@@ -55,7 +56,10 @@ public:
     InlineGroups& inlineGroups() { return mInlineGroups; }
     const ColorTable& colors() const { return mColors; }
     // A family that follows the content as it is converted.
-    void addListener(ContentListener& listener) { mListeners.push_back(&listener); }
+    void addListener(ContentListener& listener) {
+        mListeners.push_back(&listener);
+        if (listener.followsTags()) mTagListeners.push_back(&listener);
+    }
 
     // Markup, written as it stands.
     void write(std::string_view text) { mWriter.write(text); }
@@ -68,16 +72,16 @@ public:
     void registerElement(const ElementRow& row);
     // What the scanner and the grammar ask of a tag name as they read it
     // ("b", "/b").
-    bool isSingleTag(std::string_view name) const { return mSingleTagNames.count(name) != 0; }
-    bool endsParagraph(std::string_view name) const { return mParagraphEndTags.count(name) != 0; }
-    bool skipsSpaceAfter(std::string_view name) const { return mSpaceSkipTags.count(name) != 0; }
+    bool isSingleTag(std::string_view name) const { return factsOf(name).single; }
+    bool endsParagraph(std::string_view name) const { return factsOf(name).endsParagraph; }
+    bool skipsSpaceAfter(std::string_view name) const { return factsOf(name).skipsSpace; }
     // The traits of the element's row; none for a name without one.
-    uint16_t traitsOf(std::string_view name) const {
-        auto found = mTraits.find(name);
-        return found ? found->second : 0;
-    }
+    uint16_t traitsOf(std::string_view name) const { return factsOf(name).traits; }
 
     // ***  Element stack and dispatch  ***
+    // A start tag: a block element's ends an open implicit paragraph
+    // first; its frame is pushed.
+    void startTag(const std::string& tag);
     void pushFrame(const std::string& tag);
     void addAttribute(const Attribute& attribute);
     void addAttribute(Attribute&& attribute);
@@ -87,8 +91,8 @@ public:
 
     // The open elements, bottom (the base frame) first.
     const std::vector<TagFrame>& frames() const { return mElements.frames(); }
-    // The stack itself, for the table code, which moves the frames of rows
-    // and cells and closes groups below the top.
+    // The stack itself, for the families that mark frames, move them (the
+    // rows and cells of tables) or close groups below the top.
     ElementStack& elementStack() { return mElements; }
     const ElementStack& elementStack() const { return mElements; }
     // Writes the closing text of the group the element opened, if it has
@@ -125,8 +129,8 @@ public:
     void setPreformatted(bool preformatted) { mPreformatted = preformatted; }
 
     // ***  The end of a page body  ***
-    // Runs the handler of a single tag ("/basefont") or of an end tag as if
-    // the tag had come; false when the name has none.
+    // Runs only the handler of a single tag ("/basefont") or of an end tag,
+    // without what the dispatch does before it; false when the name has none.
     bool runSingleTagHandler(std::string_view name);
     bool runCloseTagHandler(std::string_view name);
     // Elements whose end never came may have left a brace, a math shift or
@@ -196,12 +200,12 @@ private:
     struct TagHandler {
         Handler run;
         PendingText pending = PendingText::Flush;
-        Block block = Block::None;
+        Prepare prepare = Prepare::None;
     };
     using HandlerMap = TagTable<TagHandler>;
 
     void runHandler(const TagHandler& handler);
-    void prepareBlock(Block block);
+    void prepare(Prepare what);
     void noteTag(std::string_view tag, bool closing);
     void pushBaseFrame();
     double currentSize() const;
@@ -219,10 +223,19 @@ private:
     ListState mLists;
 
     // Elements: tag name sets and handlers, built from the families' rows.
-    TagNameSet mParagraphEndTags;
-    TagNameSet mSpaceSkipTags;
-    TagNameSet mSingleTagNames;
-    TagTable<uint16_t> mTraits;
+    // What the scanner, the grammar and the stack ask of a tag name ("b", "/b").
+    struct TagFacts {
+        bool single = false;
+        bool endsParagraph = false;
+        bool skipsSpace = false;
+        uint16_t traits = 0;
+    };
+    const TagFacts& factsOf(std::string_view name) const {
+        static const TagFacts kNone;
+        auto found = mTagFacts.find(name);
+        return found ? found->second : kNone;
+    }
+    TagTable<TagFacts> mTagFacts;
     HandlerMap SingleTagHandlers;
     HandlerMap OpenTagHandlers;
     HandlerMap CloseTagHandlers;
@@ -241,4 +254,5 @@ private:
     FormattingState mFormat{mWriter, mLists};
     InlineGroups mInlineGroups;
     std::vector<ContentListener*> mListeners;
+    std::vector<ContentListener*> mTagListeners;
 };

@@ -28,7 +28,7 @@ public:
 
 private:
     std::unordered_map<std::string, RgbColor> mColors;
-    // Specifications already worked out, by colour value; emptied whenever
+    // LaTeX colour arguments already worked out, by colour value; emptied whenever
     // the colours change.
-    mutable std::unordered_map<std::string, std::string> mSpecs;
+    mutable std::unordered_map<std::string, std::string> mArguments;
 };

@@ -24,6 +24,8 @@ public:
     // A picture of the given width placed in the line.
     virtual void box(double /*width*/) {}
     // An element's tag as it is dispatched: its name (without the "/" of a
-    // single closing tag), and whether it closes the element.
+    // single closing tag), and whether it closes the element. Only
+    // listeners that follow tags are told.
+    virtual bool followsTags() const { return false; }
     virtual void tag(const CConv& /*conv*/, std::string_view /*name*/, bool /*closing*/) {}
 };

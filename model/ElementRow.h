@@ -1,8 +1,8 @@
 #pragma once
-// How a family of elements describes its elements to the converter: one row
-// per tag name holding everything the scanner, the grammar, the dispatch and
-// the end of a page need to know about it. The converter builds its tag name
-// sets and handler maps from these rows.
+// How a family of elements describes its elements: one row per tag name
+// holding everything the scanner, the grammar, the dispatch and the end of a
+// page need to know about it. The conversion state builds its tag tables and
+// handler maps from these rows.
 
 #include <cstdint>
 #include <functional>
@@ -30,20 +30,21 @@ enum class PendingText {
     Drop,       // dropped: it is no text of the page (the options of a selection)
 };
 
-// What block markup needs before a handler writes it; the dispatch sees to
-// it after the pending text.
-enum class Block : uint8_t {
+// What the markup a handler writes needs before it; the dispatch sees to it
+// after the pending text.
+enum class Prepare : uint8_t {
     None,
     // The inline groups open around the element close: block markup
     // cannot stand in a \uline or \href argument.
-    Groups,
+    CloseGroups,
     // An environment begins: the groups around the element close (the
     // element is no barrier for them yet), and text still wrapping beside
     // a floating table or image goes below it.
     Environment,
     // Content that a list awaiting its first item takes only after an
-    // item: an empty one is started, outside the groups around the element.
-    Content,
+    // item (a form control, a quotation mark): an empty one is started,
+    // outside the groups around the element.
+    ItemFirst,
 };
 
 // What an element is, for the code that looks at the open elements. A row
@@ -70,17 +71,22 @@ enum Trait : uint16_t {
     kWordByWord = 1 << 9,
     // A wrapped figure cannot be set inside it: lists and quotations
     // (wrapfig defers the figure past their end), headings (the wrapped
-    // lines are counted at the wrong size), boxes, macro arguments, table
-    // cells and multi-column text.
+    // lines are counted at the wrong size), preformatted text, boxes,
+    // macro arguments (form controls, quotation marks), table cells and
+    // multi-column text.
     kKeepsImagesInPlace = 1 << 10,
-    kIndents = 1 << 11,        // its lines are narrower than the page's
-    // Its start and end tags begin a line of their own, as its text is
-    // measured in a table cell.
-    kBlock = 1 << 12,
-    // The same, and its content is indented: lists and quotations.
+    // A table inside it is measured against the line width of its list or
+    // quotation instead of the page's (not in dir and menu lists).
+    kIndents = 1 << 11,
+    // Its start and end tags begin a line of their own, as the content of
+    // a table cell is measured.
+    kStartsLine = 1 << 12,
+    // The same, and the content measured inside it is indented: lists and
+    // quotations.
     kNests = 1 << 13,
     kTraitCount = 14
 };
+static_assert(kNests == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
 
 // What the enclosing formatting needs written once frames of the element
 // are gone.
@@ -91,10 +97,10 @@ struct ElementRow {
     TagForm form = TagForm::Paired;
     Handler open = {};  // the start tag, or the single tag; none: its frame stays (or goes, if single)
     PendingText openText = PendingText::Flush;
-    Block openBlock = Block::None;
+    Prepare beforeOpen = Prepare::None;
     Handler close = {};  // the end tag, or "/name" of a single pair; none: its frame goes
     PendingText closeText = PendingText::Flush;
-    Block closeBlock = Block::None;
+    Prepare beforeClose = Prepare::None;
     bool startEndsParagraph = false;  // the start tag closes an open paragraph first
     bool endEndsParagraph = false;    // so does "/name" (a single pair)
     bool startSkipsSpace = false;     // white space after the start tag is dropped

@@ -79,7 +79,8 @@ public:
     static constexpr int kWatchGroups = 2;
     void watch(std::string_view tag, int group);
     int watchedOpenBound(int group) const { return mWatchedOpen[static_cast<size_t>(group)]; }
-    // The number of open elements with the trait, at no cost to ask.
+    // The number of open elements with the trait (one trait), at no cost
+    // to ask.
     int openWith(uint16_t trait) const { return mTraitCounts[traitIndex(trait)]; }
 
     // The nearest frame's value, or null; valid until the stack changes.

@@ -93,13 +93,13 @@ bool readInteger(const std::string& data, size_t& pos, long& value) {
 }  // namespace
 
 std::string ColorTable::latexColor(const std::string& value) const {
-    auto known = mSpecs.find(value);
-    if (known != mSpecs.end()) return known->second;
+    auto known = mArguments.find(value);
+    if (known != mArguments.end()) return known->second;
     ParsedColor color = parseColor(mColors, value);
     std::string result;
     if (color.kind == ColorKind::Rgb) result = "[rgb]{" + color.text + "}";
     if (color.kind == ColorKind::Named) result = "{" + color.text + "}";
-    mSpecs.emplace(value, result);
+    mArguments.emplace(value, result);
     return result;
 }
 
@@ -127,7 +127,7 @@ void ColorTable::readFile(const std::vector<std::string>& paths, LatexWriter& ou
         file.clear();
     }
     if (!file.is_open()) return;
-    mSpecs.clear();
+    mArguments.clear();
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t pos = 0;
     while (pos < data.size()) {
@@ -163,5 +163,5 @@ void ColorTable::resetToBasicColors() {
     mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
                {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
                {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
-    mSpecs.clear();
+    mArguments.clear();
 }

@@ -20,7 +20,7 @@ public:
     TableFamily& operator=(const TableFamily&) = delete;
 
     // The rows of the table elements; their handlers work on this family.
-    std::vector<ElementRow> rows();
+    std::vector<ElementRow> elementRows();
 
     TableStateStack& states() { return mStates; }
     const TableStateStack& states() const { return mStates; }
@@ -37,6 +37,7 @@ public:
 
     void text(const CConv& conv, std::string_view text) override;
     void box(double width) override { mStates.measureBox(width); }
+    bool followsTags() const override { return true; }
     void tag(const CConv& conv, std::string_view name, bool closing) override;
 
 private:

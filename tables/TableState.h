@@ -15,7 +15,7 @@
 // A width request in wlist (kind 0 none, 1 percent of the table's width,
 // 2 pixels at 72 to the inch) or a fixed height in hlist (kind 1, in bp).
 // A column that no cell starts in, only spans cover, is empty.
-struct SizeSpec {
+struct SizeRequest {
     int kind = 0;
     double value = 0;
     bool empty = false;
@@ -45,8 +45,8 @@ struct TableState {
     int row_ctr = 0;        // rows opened in the current band
     int rowheight_ctr = 0;  // band rows whose \rowheight length is allocated
     int cell_ctr = 0;       // cells closed in the band: the open cell's index
-    std::vector<SizeSpec> wlist;  // one per column
-    std::vector<SizeSpec> hlist;  // one per allocated band row
+    std::vector<SizeRequest> wlist;  // one per column
+    std::vector<SizeRequest> hlist;  // one per allocated band row
     std::vector<SpanHeight> span_heights;
     // Per column: the last band row (counted from 1) a cell placed in the
     // column covers.

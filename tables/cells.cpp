@@ -262,6 +262,8 @@ void closeCell(CConv& conv, TableFamily& family, TableTag tag, Closing closing) 
     HLX_CHECK(((int)t.mCellRowspans.size()) > t.cell_ctr, "closeCell");
     const int span = t.mCellRowspans[static_cast<size_t>(t.cell_ctr)];
     TexBuilder out;
+    // The space before the end: a cell whose last line is an alignment
+    // declaration cannot end without it.
     out << "\\ \\end{minipage}}\n";
     appendMeasure(out, letterCodeText(static_cast<uint64_t>(t.cell_ctr)));
     out << "\t\\setlength{\\tmplen}{\\tmplen / " << span << "}\n";

@@ -157,7 +157,7 @@ void CellMeasure::tag(uint16_t traits, bool closing) {
     if (traits & kNests) {
         endLine();
         mIndent = std::max(0.0, mIndent + (closing ? -kIndent : kIndent));
-    } else if (traits & kBlock) {
+    } else if (traits & kStartsLine) {
         endLine();
     }
 }

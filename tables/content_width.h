@@ -2,9 +2,9 @@
 // How wide the content of a table cell is, as a browser's automatic table
 // layout asks it: the widest piece that cannot break (min-content) and the
 // widest line the content sets when it breaks only where it must
-// (max-content), in points. The converter measures the text it passes with
-// the metrics of the document's fonts, and adds the pictures and tables it
-// places; TeX then shares the table's width out between its columns by
+// (max-content), in points. The table family measures the text of the
+// page with the metrics of the document's fonts, and adds the pictures and
+// tables placed in the cell; TeX then shares the table's width out between its columns by
 // these two widths.
 
 #include "model/ContentListener.h"

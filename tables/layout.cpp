@@ -88,14 +88,14 @@ bool asksForWidth(const Attribute* width) {
 
 namespace {
 
-void request(SizeSpec& column, int kind, double value) {
+void request(SizeRequest& column, int kind, double value) {
     column.kind = kind;
     column.value = value;
 }
 
 // A width from a style, "83.4pt", "120px", "2in", "40%": kind 1 (percent) or
 // 2 (pixels, 96 to the inch as browsers count them); kind 0 when unreadable.
-SizeSpec styleWidth(const std::string& text) {
+SizeRequest styleWidth(const std::string& text) {
     static const std::pair<std::string_view, double> kPixelsPer[] = {
         {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"em", 16}};
     const std::string word = lowerCase(trimBlanks(text));
@@ -111,10 +111,10 @@ SizeSpec styleWidth(const std::string& text) {
 
 }  // namespace
 
-void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
+void requestCellWidth(std::vector<SizeRequest>& wlist, int column, int colspan, const Attribute* width,
                       int minwidth) {
     if (!width || colspan < 1) return;
-    SizeSpec asked;
+    SizeRequest asked;
     if (width->type() == PERCENT_TYPE || width->type() == INT_TYPE)
         asked = {width->type() == PERCENT_TYPE ? 1 : 2, static_cast<double>(width->intValue())};
     else if (width->type() == STRING_TYPE)
@@ -122,7 +122,7 @@ void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, con
     if (asked.kind == 0 || asked.value < 1) return;
     const double share = asked.value / colspan;
     for (int c = column + colspan - 1; c >= column; --c) {
-        SizeSpec& w = wlist[static_cast<size_t>(c)];
+        SizeRequest& w = wlist[static_cast<size_t>(c)];
         // As in a browser, a column keeps the width its own cells ask for
         // over what a cell spanning it asks.
         if (colspan > 1 && w.kind != 0 && !w.fromSpan) continue;
@@ -182,7 +182,7 @@ long long wholePoints(double points) {
     return static_cast<long long>(std::ceil(std::clamp(points, 0.0, kMostPoints)));
 }
 
-void appendRequest(TexBuilder& out, const SizeSpec& w) {
+void appendRequest(TexBuilder& out, const SizeRequest& w) {
     if (w.kind == 1) out << texRealText(w.value / 100) << "\\hlxcolwidth";
     else if (w.kind == 2) out << texRealText(w.value / 72) << "in";
 }
@@ -192,7 +192,7 @@ void appendRequest(TexBuilder& out, const SizeSpec& w) {
 void appendColumnSizes(TexBuilder& out, uint64_t instance, const ColumnRequests& columns, bool inlineTables) {
     if (!inlineTables) out << "\\newcommand{\\hlxtblsz" << letterCodeText(instance) << "}{";
     for (size_t i = 0; i < columns.wlist.size(); ++i) {
-        const SizeSpec& w = columns.wlist[i];
+        const SizeRequest& w = columns.wlist[i];
         const long long column = static_cast<long long>(i) + 1;
         if (w.empty) {
             out << "\\hlxemptycolumn{" << column << "}\n";
@@ -215,7 +215,7 @@ void writeColumnSizes(std::ostream& out, uint64_t instance, const ColumnRequests
 }
 
 void settleSpans(std::vector<ContentWidth>& content, const std::vector<SpanWidth>& spans,
-                 const std::vector<SizeSpec>& wlist, double frame) {
+                 const std::vector<SizeRequest>& wlist, double frame) {
     if (content.size() < wlist.size()) content.resize(wlist.size());
     std::vector<SpanWidth> ordered = spans;
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -242,7 +242,7 @@ void settleSpans(std::vector<ContentWidth>& content, const std::vector<SpanWidth
     }
 }
 
-ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeSpec>& wlist,
+ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeRequest>& wlist,
                                double frame, double pixelWidth) {
     ContentWidth total;
     for (size_t i = 0; i < wlist.size() && i < content.size(); ++i) {

@@ -53,7 +53,7 @@ bool asksForWidth(const Attribute* width);
 void appendSpanWidth(TexBuilder& out, uint64_t c, uint64_t colspan);
 
 // A cell's width request entered in the columns it spans.
-void requestCellWidth(std::vector<SizeSpec>& wlist, int column, int colspan, const Attribute* width,
+void requestCellWidth(std::vector<SizeRequest>& wlist, int column, int colspan, const Attribute* width,
                       int minwidth);
 
 // Whether no cell of the band reaches below the current row.
@@ -68,7 +68,7 @@ ShortText texRealText(double value);
 // content (in points; may be shorter than the requests), and whether the
 // table asks for a width of its own, which its columns then fill.
 struct ColumnRequests {
-    const std::vector<SizeSpec>& wlist;
+    const std::vector<SizeRequest>& wlist;
     const std::vector<ContentWidth>& content;
     bool fill = false;
 };
@@ -83,9 +83,9 @@ void writeColumnSizes(std::ostream& out, uint64_t instance, const ColumnRequests
 // Cells spanning several columns widen the columns they span, narrowest
 // spans first, evenly, where the columns' own content is narrower.
 void settleSpans(std::vector<ContentWidth>& content, const std::vector<SpanWidth>& spans,
-                 const std::vector<SizeSpec>& wlist, double frame);
+                 const std::vector<SizeRequest>& wlist, double frame);
 
 // The content widths of a whole table, frames included, at least the pixel
 // width it asks for (0 for none): what it adds to a cell it stands in.
-ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeSpec>& wlist,
+ContentWidth tableContentWidth(const std::vector<ContentWidth>& content, const std::vector<SizeRequest>& wlist,
                                double frame, double pixelWidth);

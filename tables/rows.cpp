@@ -51,7 +51,7 @@ void settleRowHeights(TexBuilder& out, TableState& t) {
             settleSpanHeight(out, t, span);
     }
     for (int i = 0; i < rows; ++i) {
-        const SizeSpec& fixed = t.hlist[static_cast<size_t>(i)];
+        const SizeRequest& fixed = t.hlist[static_cast<size_t>(i)];
         if (fixed.kind != 1) continue;
         out << "\\setlength{\\tmplen}{" << texRealText(fixed.value) << "bp}\n";
         appendRaise(out, letterCodeText(static_cast<uint64_t>(i)));

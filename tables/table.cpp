@@ -257,7 +257,7 @@ using tables::openCell;
 // The head of a table ("thead", up to "/thead", "tbody" or "tfoot"): its rows
 // are placed again at the top of each page the table goes on to. The tags
 // write nothing.
-std::vector<ElementRow> TableFamily::rows() {
+std::vector<ElementRow> TableFamily::elementRows() {
     // A table's cells are boxes, where an image cannot float.
     constexpr uint16_t kTableTraits = kTablePart | kKeepsImagesInPlace;
     auto marksHead = [this](bool head) -> Handler {
@@ -279,10 +279,10 @@ std::vector<ElementRow> TableFamily::rows() {
     return {
         {.name = "table", .open = [this](CConv& c) { openTable(c, *this); },
          .close = [this](CConv& c) { end_table(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .traits = kTableTraits | kBlock, .closeGroup = closesDownTo(TableTag::Table)},
+         .endSkipsSpace = true, .traits = kTableTraits | kStartsLine, .closeGroup = closesDownTo(TableTag::Table)},
         {.name = "tr", .form = TagForm::SinglePair, .open = [this](CConv& c) { openRow(c, *this); },
          .close = [this](CConv& c) { endRow(c, *this); }, .startEndsParagraph = true, .startSkipsSpace = true,
-         .endSkipsSpace = true, .traits = kTableTraits | kBlock, .closeGroup = closesDownTo(TableTag::Row)},
+         .endSkipsSpace = true, .traits = kTableTraits | kStartsLine, .closeGroup = closesDownTo(TableTag::Row)},
         tableRow("td", TableTag::DataCell, true),
         tableRow("th", TableTag::HeaderCell, false),
         groupRow("thead", true),
@@ -295,7 +295,6 @@ void TableFamily::endBody(CConv& conv) {
     conv.flushText();
     while (!mStates.empty()) closeDownTo(conv, *this, TableTag::Table);
     mStates.tags.clear();
-    conv.setFloatAwaiting(false);
 }
 
 void TableFamily::text(const CConv& conv, std::string_view text) {

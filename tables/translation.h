@@ -1,8 +1,8 @@
 #pragma once
 // The procedures that translate tables, rows and cells, shared by the
 // handlers in table.cpp, rows.cpp and cells.cpp. All of them work on the
-// converter's mTableStateStack: the innermost table's state and the stack
-// of open table elements.
+// table family's state stack (TableFamily::states()): the innermost
+// table's state and the stack of open table elements.
 //
 // A cell ends when the next cell, the next row, "/tr" or the end of its table
 // arrives; a row ends at the next row, "/tr" or the end of its table. These

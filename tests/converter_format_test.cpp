@@ -191,7 +191,7 @@ TEST_F(FrameFixture, ColorTableStopsAtMalformedAndOverlongLines) {
     EXPECT_EQ(take(), "");
 }
 
-TEST_F(FrameFixture, ColorSpecifications) {
+TEST_F(FrameFixture, ColorArguments) {
     conv.colors().readFile({colorFile("255 0 0 red\n255 250 250 snow\n")}, conv.writer());
     struct Case { const char* value; const char* written; } cases[] = {
         {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
@@ -266,7 +266,7 @@ TEST_F(FrameFixture, AlignmentWords) {
     EXPECT_EQ(take(), "");
 }
 
-TEST_F(FrameFixture, ColorIsConvertedAndComparedAsASpecification) {
+TEST_F(FrameFixture, ColorIsConvertedAndComparedAsALatexArgument) {
     conv.colors().readFile({colorFile("255 0 0 red\n")}, conv.writer());
     take();
     push("font");

@@ -153,7 +153,7 @@ TEST_F(CacheFixture, NoTemporaryFileMeansNoFetchAndNoMessage) {
 
 // ***  The img handler  ***
 
-TEST(ImageHandlerTest, ClosesOpenLinksAndLeavesTheTableCellEmptyWithoutImages) {
+TEST(ImageHandlerTest, ClosesOpenLinksAndWritesNothingWithoutImages) {
     std::ostringstream out;
     RunSettings settings;
     settings.images = false;

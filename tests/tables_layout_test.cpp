@@ -22,7 +22,7 @@ Attribute number(int value) { return Attribute("x", INT_TYPE, value, std::to_str
 Attribute percent(int value) { return Attribute("x", PERCENT_TYPE, value, std::to_string(value) + "%"); }
 Attribute word(const std::string& text) { return Attribute("x", STRING_TYPE, text); }
 
-std::string columnSizes(const std::vector<SizeSpec>& wlist, bool inlineTables = false, uint64_t instance = 0,
+std::string columnSizes(const std::vector<SizeRequest>& wlist, bool inlineTables = false, uint64_t instance = 0,
                         const std::vector<ContentWidth>& content = {}, bool fill = false) {
     std::ostringstream out;
     writeColumnSizes(out, instance, {wlist, content, fill}, inlineTables);
@@ -84,7 +84,7 @@ TEST(TableLayoutTest, CellWidthsFillTheirColumns) {
     struct Case {
         Attribute width;
         int colspan, minwidth;
-        SizeSpec expected;
+        SizeRequest expected;
     };
     const Case cases[] = {{percent(50), 2, 8, {1, 25}}, {number(100), 2, 8, {2, 50}}, {number(4), 1, 8, {2, 8}},
                           {number(-100), 1, 8, {0, 0}}, {word("auto"), 1, 8, {0, 0}},
@@ -93,7 +93,7 @@ TEST(TableLayoutTest, CellWidthsFillTheirColumns) {
                           {word("40%"), 1, 8, {1, 40}}, {word("1in"), 1, 8, {2, 96}}, {word("-3px"), 1, 8, {0, 0}},
                           {word("12furlongs"), 1, 8, {0, 0}}};
     for (const Case& c : cases) {
-        std::vector<SizeSpec> wlist(3);
+        std::vector<SizeRequest> wlist(3);
         requestCellWidth(wlist, 1, c.colspan, &c.width, c.minwidth);
         for (int column = 1; column < 1 + c.colspan; ++column) {
             EXPECT_EQ(wlist[column].kind, c.expected.kind) << c.width.text();
@@ -103,7 +103,7 @@ TEST(TableLayoutTest, CellWidthsFillTheirColumns) {
     }
     // A column keeps what its own cells ask for over what a spanning cell
     // asks, whichever comes first.
-    std::vector<SizeSpec> wlist(3);
+    std::vector<SizeRequest> wlist(3);
     const Attribute half = percent(50), all = percent(90), pixels = number(30);
     requestCellWidth(wlist, 0, 1, &half, 8);
     requestCellWidth(wlist, 0, 3, &all, 8);
@@ -154,7 +154,7 @@ TEST(TableLayoutTest, ColumnSizeBlocks) {
 }
 
 TEST(TableLayoutTest, SpanningCellsWidenTheColumnsTheySpan) {
-    std::vector<SizeSpec> wlist(3);
+    std::vector<SizeRequest> wlist(3);
     wlist[2].empty = true;
     std::vector<ContentWidth> content = {{10, 20}, {30, 40}};
     // Over columns 0 and 1 (column 2 is empty): 8 points of frame between
@@ -169,7 +169,7 @@ TEST(TableLayoutTest, SpanningCellsWidenTheColumnsTheySpan) {
 }
 
 TEST(TableLayoutTest, TableContentWidthCountsFramesAndPixelWidths) {
-    std::vector<SizeSpec> wlist = {{}, {2, 50}, {0, 0, true}};
+    std::vector<SizeRequest> wlist = {{}, {2, 50}, {0, 0, true}};
     const ContentWidth width = tableContentWidth({{10, 100}, {20, 30}, {}}, wlist, 6, 0);
     EXPECT_DOUBLE_EQ(width.min, 10 + 50 + 12);
     EXPECT_DOUBLE_EQ(width.max, 100 + 50 + 12);
@@ -199,7 +199,7 @@ TEST(TableLayoutTest, CellContentWidths) {
          [&](CellMeasure& m) { m.text("  a \n   bb  ", roman, false); }, bb, a + space + bb},
         {"a word across two texts", [&](CellMeasure& m) { m.text("a", roman, false); m.text("bb", roman, false); },
          a + bb, a + bb},
-        {"a line break", [&](CellMeasure& m) { m.text("a bb", roman, false); m.tag(kBlock, false); m.text("a", roman, false); },
+        {"a line break", [&](CellMeasure& m) { m.text("a bb", roman, false); m.tag(kStartsLine, false); m.text("a", roman, false); },
          bb, a + space + bb},
         {"preformatted lines break only at line feeds",
          [&](CellMeasure& m) { m.text("a bb\na", roman, true); }, a + space + bb, a + space + bb},
