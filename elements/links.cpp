@@ -115,7 +115,7 @@ void closeLink(CConv& conv) {
     conv.removeFrame("/a", "");
     if (closeLinksInEnvironment(conv, 1)) return;
     const auto& stack = conv.frames();
-    auto link = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return f.tag == "a"; });
+    auto link = std::find_if(stack.rbegin(), stack.rend(), [](const TagFrame& f) { return f.has(kLink); });
     if (link != stack.rend())
         conv.elementStack().mark(static_cast<size_t>(stack.rend() - link) - 1, Attribute(kLinkEndedKey, INT_TYPE, 1, "1"));
 }
@@ -131,7 +131,7 @@ void closeLeftoverLink(CConv& conv) {
 std::vector<ElementRow> linkElements(SpiderTable& spiderTable) {
     return {
         {.name = "a", .form = TagForm::SinglePair, .open = [&spiderTable](CConv& conv) { openLink(conv, spiderTable); },
-         .close = closeLink, .closeGroup = closeLeftoverLink},
+         .close = closeLink, .traits = kLink, .closeGroup = closeLeftoverLink},
     };
 }
 

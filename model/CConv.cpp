@@ -147,7 +147,7 @@ bool CConv::closeOpenedInside(const std::string& tag) {
     // beyond it, as their formatting does in a browser, and so do those
     // whose group is closed already; links are closed by their own rules.
     for (size_t i = frames.size() - 1; i > index; --i) {
-        if (sameTagName(frames[i].tag, "a") || InlineGroups::isClosed(frames[i])) continue;
+        if (frames[i].has(kLink) || InlineGroups::isClosed(frames[i])) continue;
         // A list, quotation or button ends after the links opened inside it.
         if (confinesLinks(frames[i])) closeLinksInEnvironment(*this, 1000);
         if (closeGroupOf(frames[i].tag)) mElements.erase(i);

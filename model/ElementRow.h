@@ -84,9 +84,12 @@ enum Trait : uint16_t {
     // The same, and the content measured inside it is indented: lists and
     // quotations.
     kNests = 1 << 13,
-    kTraitCount = 14
+    // A link: its group goes outside the others and closes by rules of its
+    // own.
+    kLink = 1 << 14,
+    kTraitCount = 15
 };
-static_assert(kNests == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
+static_assert(kLink == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
 
 // What the enclosing formatting needs written once frames of the element
 // are gone.
