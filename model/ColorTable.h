@@ -13,6 +13,13 @@ struct RgbColor {
     double red = 0, green = 0, blue = 0;
 };
 
+enum class ColorKind { None, Rgb, Named };
+
+struct ParsedColor {
+    ColorKind kind = ColorKind::None;
+    std::string text;  // "r,g,b" or the colour name
+};
+
 class ColorTable {
 public:
     // The eight colours LaTeX's colour package defines itself.
@@ -27,7 +34,11 @@ public:
     bool knows(const std::string& name) const { return mColors.count(name) != 0; }
 
 private:
+    ParsedColor parse(const std::string& value) const;
+
     std::unordered_map<std::string, RgbColor> mColors;
+    // The names in lower case, each with the first name it stands for.
+    std::unordered_map<std::string, std::string> mNamesInAnyCase;
     // LaTeX colour arguments already worked out, by colour value; emptied whenever
     // the colours change.
     mutable std::unordered_map<std::string, std::string> mArguments;

@@ -5,6 +5,7 @@
 #include "support/strings.h"
 #include "support/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-enum class ColorKind { None, Rgb, Named };
-
-struct ParsedColor {
-    ColorKind kind = ColorKind::None;
-    std::string text;  // "r,g,b" or the colour name
-};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -56,20 +50,57 @@ std::string hexComponents(const std::string& digits) {
     return rgbText(parts[0], parts[1], parts[2]);
 }
 
-bool isSixHexDigits(const std::string& text) {
-    if (text.size() != 6) return false;
+bool isHexDigits(const std::string& text, size_t count) {
+    if (text.size() != count) return false;
     for (char c : text)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
-ParsedColor parseColor(const std::unordered_map<std::string, RgbColor>& colors, const std::string& value) {
-    std::string text = trimBlanks(value);
-    if (text.empty()) return {};
-    if (text[0] == '#') return {ColorKind::Rgb, hexComponents(text.substr(1))};
-    if (colors.count(text)) return {ColorKind::Named, text};
-    if (isSixHexDigits(text)) return {ColorKind::Rgb, hexComponents(text)};
-    return {};
+// "#rgb" stands for "#rrggbb".
+std::string hexColor(const std::string& digits) {
+    if (!isHexDigits(digits, 3)) return hexComponents(digits);
+    return hexComponents({digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]});
+}
+
+// One component of rgb(): a number from 0 to 255 or a percentage, cut to
+// that range; false when it is neither.
+bool functionalComponent(std::string_view text, std::string& component) {
+    std::string number(trimBlanks(std::string(text)));
+    const bool percent = !number.empty() && number.back() == '%';
+    if (percent) number.pop_back();
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size()) return false;
+    const double fraction = percent ? value / 100 : value / 255;
+    component = formatNumber(std::clamp(fraction, 0.0, 1.0));
+    return true;
+}
+
+// "rgb(r, g, b)" or "rgba(r, g, b, a)" in any case, components as numbers or
+// percentages; the opacity is not printed. Empty when the text is no such
+// colour.
+std::string functionalColor(const std::string& text) {
+    const std::string lower = lowerCase(text);
+    const size_t open = lower.find('(');
+    if (open == std::string::npos || lower.back() != ')') return "";
+    const std::string name = trimBlanks(lower.substr(0, open));
+    if (name != "rgb" && name != "rgba") return "";
+    std::string inside = lower.substr(open + 1, lower.size() - open - 2);
+    std::replace(inside.begin(), inside.end(), ',', ' ');
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < inside.size();) {
+        const size_t start = inside.find_first_not_of(" \t\n\r\f/", at);
+        if (start == std::string::npos) break;
+        at = inside.find_first_of(" \t\n\r\f/", start);
+        parts.push_back(inside.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+    }
+    if (parts.size() != 3 && parts.size() != 4) return "";
+    std::string components[3];
+    for (size_t i = 0; i < 3; ++i)
+        if (!functionalComponent(parts[i], components[i])) return "";
+    return components[0] + "," + components[1] + "," + components[2];
 }
 
 // ***  The colour name file  ***
@@ -92,10 +123,24 @@ bool readInteger(const std::string& data, size_t& pos, long& value) {
 
 }  // namespace
 
+// A "#" and hexadecimal digits, rgb(), a colour name in any case, or six
+// hexadecimal digits without the "#".
+ParsedColor ColorTable::parse(const std::string& value) const {
+    std::string text = trimBlanks(value);
+    if (text.empty()) return {};
+    if (text[0] == '#') return {ColorKind::Rgb, hexColor(text.substr(1))};
+    if (mColors.count(text)) return {ColorKind::Named, text};
+    if (auto name = mNamesInAnyCase.find(lowerCase(text)); name != mNamesInAnyCase.end())
+        return {ColorKind::Named, name->second};
+    if (std::string rgb = functionalColor(text); !rgb.empty()) return {ColorKind::Rgb, rgb};
+    if (isHexDigits(text, 6)) return {ColorKind::Rgb, hexComponents(text)};
+    return {};
+}
+
 std::string ColorTable::latexColor(const std::string& value) const {
     auto known = mArguments.find(value);
     if (known != mArguments.end()) return known->second;
-    ParsedColor color = parseColor(mColors, value);
+    ParsedColor color = parse(value);
     std::string result;
     if (color.kind == ColorKind::Rgb) result = "[rgb]{" + color.text + "}";
     if (color.kind == ColorKind::Named) result = "{" + color.text + "}";
@@ -104,7 +149,7 @@ std::string ColorTable::latexColor(const std::string& value) const {
 }
 
 void ColorTable::writeLinkColor(const std::string& value, LatexWriter& out) const {
-    ParsedColor color = parseColor(mColors, value);
+    ParsedColor color = parse(value);
     if (color.kind == ColorKind::None) return;
     std::string rgb = color.text;
     if (color.kind == ColorKind::Named) {
@@ -152,6 +197,7 @@ void ColorTable::readFile(const std::vector<std::string>& paths, LatexWriter& ou
             out.write("}{rgb}{");
             out.write(componentText(red) + "," + componentText(green) + "," + componentText(blue));
             out.write("}\n");
+            mNamesInAnyCase.emplace(lowerCase(name), name);
             mColors[std::move(name)] = color;
         }
         if (tooLong) return;
@@ -163,5 +209,7 @@ void ColorTable::resetToBasicColors() {
     mColors = {{"black", {0, 0, 0}}, {"white", {1, 1, 1}}, {"red", {1, 0, 0}},
                {"green", {0, 1, 0}}, {"blue", {0, 0, 1}}, {"cyan", {0, 1, 1}},
                {"magenta", {1, 0, 1}}, {"yellow", {1, 1, 0}}};
+    mNamesInAnyCase.clear();
+    for (const auto& [name, color] : mColors) mNamesInAnyCase.emplace(name, name);
     mArguments.clear();
 }

@@ -195,9 +195,12 @@ TEST_F(FrameFixture, ColorArguments) {
     conv.colors().readFile({colorFile("255 0 0 red\n255 250 250 snow\n")}, conv.writer());
     struct Case { const char* value; const char* written; } cases[] = {
         {"#FF0000", "[rgb]{1,0,0}"}, {"red", "{red}"}, {" snow ", "{snow}"},
-        {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,0.941176,0}"}, {"#8", "[rgb]{0.501961,0,0}"},
-        {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"}, {"Red", ""}, {"00ff0", ""},
-        {"", ""}, {"   ", ""}};
+        {"00ff00", "[rgb]{0,1,0}"}, {"#fff", "[rgb]{1,1,1}"}, {"#00c", "[rgb]{0,0,0.8}"},
+        {"#8", "[rgb]{0.501961,0,0}"}, {"#0000ffcc", "[rgb]{0,0,1}"}, {"#gg0000", "[rgb]{0,0,0}"},
+        {"Red", "{red}"}, {"SNOW", "{snow}"}, {"00ff0", ""}, {"", ""}, {"   ", ""},
+        {"rgb(255, 0, 0)", "[rgb]{1,0,0}"}, {"rgb(100%,50%,0%)", "[rgb]{1,0.5,0}"},
+        {"RGBA(0 0 255 / 0.5)", "[rgb]{0,0,1}"}, {"rgb(300,-5,0)", "[rgb]{1,0,0}"},
+        {"rgb(1,2)", ""}, {"rgb(a,b,c)", ""}, {"hsl(0,0%,0%)", ""}};
     for (const auto& c : cases) EXPECT_EQ(conv.colors().latexColor(c.value), c.written) << c.value;
 }
 

@@ -17,3 +17,8 @@ set_tests_properties(hlx_pdf PROPERTIES LABELS typeset TIMEOUT 600)
 add_test(NAME table_text COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/table_text_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(table_text PROPERTIES LABELS typeset TIMEOUT 600)
+
+# Colours as the PDF shows them, read with PyMuPDF (python3-fitz).
+add_test(NAME pdf_colors COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_colors_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_colors PROPERTIES LABELS typeset TIMEOUT 300)
