@@ -36,9 +36,3 @@ void Converter::startTag(const std::string& name) {
     mConv.startTag(name);
 }
 
-const Attribute* Converter::tagAttribute(const std::string& name) const {
-    const auto& frames = mConv.frames();
-    if (frames.empty()) return nullptr;
-    auto found = frames.back().attributes.find(name);
-    return found == frames.back().attributes.end() ? nullptr : &found->second;
-}

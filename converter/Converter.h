@@ -62,7 +62,7 @@ public:
     void title(const std::string& title) override;
     void startTag(const std::string& name) override;
     void attribute(Attribute&& attribute) override { mConv.addAttribute(std::move(attribute)); }
-    const Attribute* tagAttribute(const std::string& name) const override;
+    const Attribute* tagAttribute(const std::string& name) const override { return mConv.ownAttribute(name); }
     void singleTag(const std::string& name) override { mConv.dispatchSingle(name); }
     void openTag(const std::string& name) override { mConv.dispatchOpen(name); }
     void closeTag(const std::string& name) override { mConv.dispatchClose(name); }

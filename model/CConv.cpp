@@ -94,13 +94,17 @@ void CConv::addAttribute(Attribute&& attribute) {
     mElements.set(std::move(attribute));
 }
 
-bool CConv::getAttribute(const std::string& name, Attribute& out) const {
-    if (mElements.empty()) return false;
+const Attribute* CConv::ownAttribute(const std::string& name) const {
+    if (mElements.empty()) return nullptr;
     const auto& attributes = mElements.top().attributes;
     auto found = attributes.find(name);
-    if (found == attributes.end()) return false;
-    out = found->second;
-    return true;
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+bool CConv::getAttribute(const std::string& name, Attribute& out) const {
+    const Attribute* found = ownAttribute(name);
+    if (found) out = *found;
+    return found != nullptr;
 }
 
 void CConv::renameAttribute(const std::string& oldName, Property property) {

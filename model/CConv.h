@@ -108,7 +108,10 @@ public:
     // open only beyond a table element whose group is open: the end tag is
     // then ignored.
     bool closeOpenedInside(const std::string& tag);
-    // An attribute of the top frame (the element's own).
+    // An attribute of the top frame (the element's own), or null; valid
+    // until the stack changes.
+    const Attribute* ownAttribute(const std::string& name) const;
+    // The same, copied; false when there is none.
     bool getAttribute(const std::string& name, Attribute& out) const;
     // The nearest frame's value of the property, or null; valid until the
     // stack changes.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -65,8 +66,7 @@ std::string hexColor(const std::string& digits) {
 
 // One component of rgb(): a number from 0 to 255 or a percentage, cut to
 // that range; false when it is neither.
-bool functionalComponent(std::string_view text, std::string& component) {
-    std::string number(trimBlanks(std::string(text)));
+bool functionalComponent(std::string number, std::string& component) {
     const bool percent = !number.empty() && number.back() == '%';
     if (percent) number.pop_back();
     char* end = nullptr;
@@ -87,15 +87,10 @@ std::string functionalColor(const std::string& text) {
     const std::string name = trimBlanks(lower.substr(0, open));
     if (name != "rgb" && name != "rgba") return "";
     std::string inside = lower.substr(open + 1, lower.size() - open - 2);
-    std::replace(inside.begin(), inside.end(), ',', ' ');
+    std::replace_if(inside.begin(), inside.end(), [](char c) { return c == ',' || c == '/'; }, ' ');
+    std::istringstream words(inside);
     std::vector<std::string> parts;
-    for (size_t at = 0; at < inside.size();) {
-        const size_t start = inside.find_first_not_of(" \t\n\r\f/", at);
-        if (start == std::string::npos) break;
-        at = inside.find_first_of(" \t\n\r\f/", start);
-        parts.push_back(inside.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-    }
+    for (std::string part; words >> part;) parts.push_back(part);
     if (parts.size() != 3 && parts.size() != 4) return "";
     std::string components[3];
     for (size_t i = 0; i < 3; ++i)

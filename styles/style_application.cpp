@@ -51,11 +51,7 @@ void apply_style_properties(CConv& conv) {
     if (conv.frames().empty()) return;
     // Pointers into the top frame's map: the setters below add other keys,
     // which leaves them valid.
-    auto property = [&conv](const std::string& name) -> const Attribute* {
-        const auto& attributes = conv.frames().back().attributes;
-        auto found = attributes.find(name);
-        return found == attributes.end() ? nullptr : &found->second;
-    };
+    auto property = [&conv](const std::string& name) { return conv.ownAttribute(name); };
 
     if (const Attribute* align = property("text-align"))
         conv.setProperty(Property::ParAlign, STRING_TYPE, align->text());

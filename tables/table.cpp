@@ -19,13 +19,6 @@
 
 namespace tables {
 
-const Attribute* ownAttribute(const CConv& conv, const std::string& name) {
-    if (conv.frames().empty()) return nullptr;
-    const auto& attributes = conv.frames().back().attributes;
-    auto found = attributes.find(name);
-    return found == attributes.end() ? nullptr : &found->second;
-}
-
 namespace {
 
 // The frame rule and separation, from the nearest attributes that set them.
@@ -58,7 +51,7 @@ std::string referenceWidth(const CConv& conv) {
 std::string floatSide(const CConv& conv, const TableFamily& family) {
     if (!family.states().empty()) return "";
     if (conv.elementStack().mayBeOpen("multicol") && !findEnclosingTag(conv, {"multicol"}).empty()) return "";
-    const Attribute* align = ownAttribute(conv, propertyKey(Property::TableAlign));
+    const Attribute* align = conv.ownAttribute(propertyKey(Property::TableAlign));
     std::string side = align ? lowerCase(trimBlanks(align->text())) : "";
     return side == "left" || side == "right" ? side : "";
 }
@@ -170,7 +163,7 @@ void openTable(CConv& conv, TableFamily& family) {
     writeBoxParameters(conv, &minwidth);
     tables.top().minwidth = static_cast<int>(minwidth);
     tables.top().frame = minwidth;
-    const Attribute* ownWidth = ownAttribute(conv, "width");
+    const Attribute* ownWidth = conv.ownAttribute("width");
     TableWidth size = tableWidth(ownWidth);
     tables.top().hasWidth = asksForWidth(ownWidth);
     tables.top().pixelWidth = size.inches * 72;

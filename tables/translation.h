@@ -42,8 +42,6 @@ void closeGroupsAbove(CConv& conv, const std::string& tag);
 // frame lies above the tag's frame (mostly none does).
 void closeElementsAbove(CConv& conv, const std::string& tag);
 
-// The attribute of the top frame (the element's own), or null.
-const Attribute* ownAttribute(const CConv& conv, const std::string& name);
 // The indented line that raises the row's height to \tmplen.
 void appendRaise(TexBuilder& out, std::string_view row);
 
