@@ -257,7 +257,8 @@ void MarkupReader::beginSelector() {
     mSelector = Selector{mSimpleSelector};
 }
 
-void MarkupReader::extendSelector() {
+void MarkupReader::extendSelector(char combinator) {
+    (void)combinator;
     mSelector.push_back(mSimpleSelector);
 }
 

@@ -72,7 +72,8 @@ public:
     void beginSimpleSelector(const std::string& part);
     void addSelectorPart(const std::string& part);
     void beginSelector();
-    void extendSelector();
+    // combinator: ' ' descendant, '>' child, '+' a sibling ("+" or "~").
+    void extendSelector(char combinator);
     void beginSelectorGroup();
     void extendSelectorGroup();
     void addStyleRule();

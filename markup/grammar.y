@@ -192,7 +192,7 @@ compound_selector
     ;
 selector
     : compound_selector                     { reader.beginSelector(); }
-    | selector SELECTOR_SPACE compound_selector { reader.extendSelector(); }
+    | selector SELECTOR_SPACE compound_selector { reader.extendSelector(' '); }
     ;
 selector_group
     : selector                              { reader.beginSelectorGroup(); }
