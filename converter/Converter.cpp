@@ -16,7 +16,7 @@ Converter::Converter(std::ostream& out, RunSettings settings)
 // The order of the rows is the order in which closing all inline elements
 // closes them.
 void Converter::registerFamilies() {
-    mConv.registerElements(textElements(mStyles, mOutline));
+    mConv.registerElements(textElements(mOutline));
     mConv.registerElements(listElements());
     mConv.registerElements(formElements());
     mConv.registerElements(linkElements(mSpiderTable));
@@ -33,6 +33,105 @@ void Converter::title(const std::string& title) {
 }
 
 void Converter::startTag(const std::string& name) {
-    mConv.startTag(name);
+    mStyleAttribute.clear();
+    if (!hiding()) return mConv.startTag(name);
+    // An item or cell that is not printed ends where its next sibling starts.
+    if (mConv.frames().back().has(kHidden) && closes_sibling(name, mConv.frames().back().tag)) mConv.popFrame();
+    mConv.pushFrame(name);
 }
 
+void Converter::styleDeclaration(Attribute&& declaration) {
+    mStyleAttribute.insert_or_assign(declaration.name(), std::move(declaration));
+}
+
+void Converter::singleTag(const std::string& name) {
+    const bool closing = name.front() == '/';
+    if (hiding()) {
+        if (!closing && opensPair(name)) return;
+        mConv.popFrame();
+        if (closing) endWhileHiding(name.substr(1), [this, &name] { singleTag(name); });
+        return;
+    }
+    if (closing) {
+        const int styled = mConv.elementStack().openWith(kStyledFont);
+        mConv.dispatchSingle(name);
+        return restoreFontsAfter(styled);
+    }
+    if (!styleBeforeHandler()) {
+        // A single pair's frame stays, marked, for its end tag to close.
+        if (!opensPair(name)) mConv.popFrame();
+        return;
+    }
+    const std::uint64_t serial = mConv.frames().back().serial;
+    const double parentSize = mConv.currentSize();
+    mConv.dispatchSingle(name);
+    styleAfterHandler(serial, parentSize);
+}
+
+void Converter::openTag(const std::string& name) {
+    if (hiding() || !styleBeforeHandler()) return;
+    const std::uint64_t serial = mConv.frames().back().serial;
+    const double parentSize = mConv.currentSize();
+    mConv.dispatchOpen(name);
+    styleAfterHandler(serial, parentSize);
+}
+
+void Converter::closeTag(const std::string& name) {
+    if (hiding()) return endWhileHiding(name, [this, &name] { closeTag(name); });
+    const int styled = mConv.elementStack().openWith(kStyledFont);
+    mConv.dispatchClose(name);
+    restoreFontsAfter(styled);
+}
+
+// ***  Styles  ***
+
+bool Converter::styleBeforeHandler() {
+    mCascaded = nullptr;
+    bool printed = !mConv.ownAttribute("hidden");
+    if (printed && (!mStyles.rules().empty() || !mStyleAttribute.empty())) {
+        mCascaded = &mStyles.cascade(mConv, read_declarations(mStyleAttribute));
+        printed = apply_style_to_attributes(mConv, *mCascaded);
+    }
+    if (printed) return true;
+    mHiddenRoot = mConv.frames().size() - 1;
+    mConv.elementStack().markTop(kHidden);
+    return false;
+}
+
+void Converter::styleAfterHandler(std::uint64_t serial, double parentSize) {
+    const CascadedStyle* style = std::exchange(mCascaded, nullptr);
+    if (!style || style->empty()) return;
+    const auto& frames = mConv.frames();
+    if (frames.empty() || frames.back().serial != serial) return;
+    // Rows and tables have no place for fonts of their own: their cells
+    // take them from the frames.
+    if (frames.back().has(kTablePart) && frames.back().tag != "td" && frames.back().tag != "th") return;
+    mConv.flushText();
+    if (apply_style_fonts(mConv, *style, parentSize)) mConv.elementStack().markTop(kStyledFont);
+}
+
+void Converter::restoreFontsAfter(int styledBefore) {
+    if (mConv.elementStack().openWith(kStyledFont) >= styledBefore) return;
+    mConv.emitSeries();
+    mConv.emitShape();
+    mConv.emitFamily();
+    mConv.emitSize();
+    mConv.emitColor();
+}
+
+// Inside an element that is not printed, an end tag only removes the
+// nearest frame of its element; once it reaches the outermost element not
+// printed, that goes with every frame above it. An end tag of an element
+// opened outside it ends it, then goes on as it would have.
+void Converter::endWhileHiding(const std::string& tag, const std::function<void()>& outside) {
+    const size_t root = mHiddenRoot;
+    const auto& frames = mConv.frames();
+    for (size_t i = frames.size(); i-- > root + 1;) {
+        if (frames[i].tag != tag) continue;
+        mConv.elementStack().erase(i);
+        return;
+    }
+    const bool endsRoot = frames[root].tag == tag;
+    while (mConv.frames().size() > root) mConv.popFrame();
+    if (!endsRoot) outside();
+}

@@ -15,7 +15,11 @@
 #include "styles/StyleSheet.h"
 #include "tables/TableFamily.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -62,11 +66,14 @@ public:
     void title(const std::string& title) override;
     void startTag(const std::string& name) override;
     void attribute(Attribute&& attribute) override { mConv.addAttribute(std::move(attribute)); }
+    void styleDeclaration(Attribute&& declaration) override;
     const Attribute* tagAttribute(const std::string& name) const override { return mConv.ownAttribute(name); }
-    void singleTag(const std::string& name) override { mConv.dispatchSingle(name); }
-    void openTag(const std::string& name) override { mConv.dispatchOpen(name); }
-    void closeTag(const std::string& name) override { mConv.dispatchClose(name); }
-    void text(std::string_view text) override { mConv._filter_text(text.data(), text.size()); }
+    void singleTag(const std::string& name) override;
+    void openTag(const std::string& name) override;
+    void closeTag(const std::string& name) override;
+    void text(std::string_view text) override {
+        if (!hiding()) mConv._filter_text(text.data(), text.size());
+    }
     void glyph(std::string_view latex) override { mConv.writer().appendLatex(latex); }
     void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) override {
         mStyles.add_style_rule(chains, properties);
@@ -74,6 +81,22 @@ public:
 
 private:
     void registerFamilies();
+    // ***  Styles  ***
+    // Whether an element that is not printed is open: its content is not
+    // converted, only its elements' frames are kept.
+    bool hiding() const { return mConv.elementStack().openWith(kHidden) > 0; }
+    // Applies the cascaded style to the element on top of the stack before
+    // its handler runs; false when the element is not printed (its frame
+    // is then marked so).
+    bool styleBeforeHandler();
+    // Writes the fonts and colours of the element's style, once its
+    // handler has opened it (if its frame is still on top).
+    void styleAfterHandler(std::uint64_t serial, double parentSize);
+    // Writes the fonts and colours around an element whose style changed
+    // them, once it has closed.
+    void restoreFontsAfter(int styledBefore);
+    bool opensPair(const std::string& name) const { return mConv.isSingleTag("/" + name); }
+    void endWhileHiding(const std::string& tag, const std::function<void()>& outside);
     void startBody();
     void resetPage();
     void writePreamble();
@@ -90,6 +113,9 @@ private:
     ImageCache mImages;
     SpiderTable mSpiderTable;
     TableFamily mTables;
+    std::map<std::string, Attribute> mStyleAttribute;  // of the tag being read
+    const CascadedStyle* mCascaded = nullptr;          // of the element being opened
+    size_t mHiddenRoot = 0;  // the frame of the outermost element not printed
     bool mBodyStarted = false;
     // Whether the preamble has been written: a run writes it once, before
     // the first page body, even when the first page turned out empty.

@@ -11,9 +11,8 @@
 class ImageCache;
 class Outline;
 class SpiderTable;
-class StyleSheet;
 
-std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline);
+std::vector<ElementRow> textElements(Outline& outline);
 std::span<const ElementRow> listElements();
 std::span<const ElementRow> formElements();
 std::vector<ElementRow> linkElements(SpiderTable& spiderTable);

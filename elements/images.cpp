@@ -82,7 +82,7 @@ Wrap wrapSide(const CConv& conv) {
     return Wrap::None;
 }
 
-bool insideAny(const CConv& conv, uint16_t trait) {
+bool insideAny(const CConv& conv, Traits trait) {
     return conv.elementStack().openWith(trait) > 0;
 }
 

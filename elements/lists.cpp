@@ -302,16 +302,16 @@ using enum TagForm;
 using enum PendingText;
 
 // What every list is; items, terms and descriptions keep images in place too.
-constexpr uint16_t kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kNests;
-constexpr uint16_t kItemTraits = kKeepsImagesInPlace | kIndents | kStartsLine;
+constexpr Traits kListTraits = kEnvironment | kHoldsDefinitions | kKeepsImagesInPlace | kNests;
+constexpr Traits kItemTraits = kKeepsImagesInPlace | kIndents | kStartsLine;
 
 // Closing a list writes any pending text itself, after the item that an
 // empty list receives.
-ElementRow unorderedList(const char* name, bool blockTag, uint16_t traits) {
+ElementRow unorderedList(const char* name, bool blockTag, Traits traits) {
     return {.name = name, .open = openUnorderedList, .openText = FlushLine, .beforeOpen = Prepare::Environment,
             .close = closeUnorderedList,
             .closeText = Keep, .startEndsParagraph = blockTag, .startSkipsSpace = blockTag,
-            .endSkipsSpace = blockTag, .traits = static_cast<uint16_t>(kItemList | kListTraits | traits),
+            .endSkipsSpace = blockTag, .traits = kItemList | kListTraits | traits,
             .closeGroup = [](CConv& c) { closeLeftoverList(c, "itemize"); }};
 }
 

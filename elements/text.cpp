@@ -24,11 +24,9 @@ const int kHeadingPositions[] = {7, 6, 5, 4, 3, 2};
 
 // ***  Paragraphs, breaks and rules  ***
 
-void openParagraph(CConv& c, StyleSheet& styles) {
-    styles.apply_style_rules(c);
+void openParagraph(CConv& c) {
     c.renameAttribute("align", Property::ParAlign);
     c.emitAlignDefault("justify", true);
-    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -93,10 +91,8 @@ void openCenter(CConv& c) {
     c.write("\\unskip ");
 }
 
-void openDivision(CConv& c, StyleSheet& styles) {
-    styles.apply_style_rules(c);
+void openDivision(CConv& c) {
     c.renameAttribute("align", Property::ParAlign);
-    apply_style_properties(c);
     c.write(c.applyFormatting() ? "\\unskip " : "\\par ");
 }
 
@@ -106,11 +102,9 @@ void closeDivision(CConv& c) {
     c.write(aligned ? "\\unskip " : "\\par ");
 }
 
-// span, dfn and samp: styles apply, alignment does not.
-void openSpan(CConv& c, StyleSheet& styles) {
-    styles.apply_style_rules(c);
+// span, dfn and samp: alignment does not apply.
+void openSpan(CConv& c) {
     c.dropAttribute("align");
-    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -229,7 +223,6 @@ void openFont(CConv& c) {
         c.emitFamily();
     }
     c.renameAttribute("color", Property::FontColor);
-    apply_style_properties(c);
     c.applyFormatting();
 }
 
@@ -322,9 +315,9 @@ ElementRow phrase(const char* name, Handler open, Restore restore) {
 }
 
 // A phrase element that opens a TeX group ("\uline{", "\hbox{").
-ElementRow groupPhrase(const char* name, const char* opening, uint16_t traits) {
+ElementRow groupPhrase(const char* name, const char* opening, Traits traits) {
     return {.name = name, .form = SinglePair, .open = opensGroup(opening), .close = closeSingle(name),
-            .restore = Restore::Group, .traits = static_cast<uint16_t>(kBoxed | kKeepsImagesInPlace | traits),
+            .restore = Restore::Group, .traits = kBoxed | kKeepsImagesInPlace | traits,
             .closeGroup = writes("}"), .reopenGroup = writes(opening)};
 }
 
@@ -353,10 +346,10 @@ ElementRow wrapper(const char* name, const char* opening, const char* closing, b
 
 // The phrase elements come in the order in which closing all inline
 // elements closes them.
-std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
-    const Handler openStyledSpan = [&styles](CConv& c) { openSpan(c, styles); };
+std::vector<ElementRow> textElements(Outline& outline) {
+    const Handler openStyledSpan = openSpan;
     return {
-        {.name = "p", .form = SinglePair, .open = [&styles](CConv& c) { openParagraph(c, styles); }, .openText = FlushLine,
+        {.name = "p", .form = SinglePair, .open = openParagraph, .openText = FlushLine,
          .close = closeParagraphTag, .closeText = FlushLine, .startEndsParagraph = true,
          .endEndsParagraph = true, .startSkipsSpace = true, .endSkipsSpace = true, .traits = kStartsLine},
         {.name = "br", .form = Single, .open = lineBreak, .startSkipsSpace = true, .traits = kStartsLine},
@@ -364,7 +357,7 @@ std::vector<ElementRow> textElements(StyleSheet& styles, Outline& outline) {
          .startEndsParagraph = true, .startSkipsSpace = true, .traits = kStartsLine},
         {.name = "span", .form = SinglePair, .open = openStyledSpan, .close = closeSingle("span"),
          .startEndsParagraph = true, .restore = Restore::Formatting},
-        {.name = "div", .form = SinglePair, .open = [&styles](CConv& c) { openDivision(c, styles); }, .close = closeDivision,
+        {.name = "div", .form = SinglePair, .open = openDivision, .close = closeDivision,
          .startEndsParagraph = true, .restore = Restore::Division, .traits = kStartsLine},
         phrase("dfn", openStyledSpan, Restore::Formatting),
         phrase("samp", openStyledSpan, Restore::Formatting),

@@ -156,6 +156,7 @@ void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
 // ***  Elements and text  ***
 
 void MarkupReader::startTag(const std::string& name) {
+    mInStyleAttribute = false;
     if (mSink.startBodyIfNeeded()) mScan.dropText = false;
     mSink.startTag(name);
 }
@@ -211,6 +212,8 @@ void MarkupReader::text(const std::string& text) {
 void MarkupReader::store(Attribute&& attribute) {
     if (mInStyleSheet)
         storeDeclaration(attribute);
+    else if (mInStyleAttribute)
+        mSink.styleDeclaration(std::move(attribute));
     else
         mSink.attribute(std::move(attribute));
 }
@@ -245,7 +248,7 @@ void MarkupReader::storeText(const std::string& name, const std::string& text) {
 // ***  Style rules  ***
 
 void MarkupReader::beginSimpleSelector(const std::string& part) {
-    mSimpleSelector = StyleEntry();
+    mSimpleSelector = Compound();
     add_selector_part(mSimpleSelector, part);
 }
 
@@ -254,12 +257,12 @@ void MarkupReader::addSelectorPart(const std::string& part) {
 }
 
 void MarkupReader::beginSelector() {
-    mSelector = Selector{mSimpleSelector};
+    mSelector = Selector{{mSimpleSelector}};
 }
 
 void MarkupReader::extendSelector(char combinator) {
-    (void)combinator;
-    mSelector.push_back(mSimpleSelector);
+    mSimpleSelector.combinator = combinator;
+    mSelector.compounds.push_back(mSimpleSelector);
 }
 
 void MarkupReader::beginSelectorGroup() {

@@ -8,7 +8,7 @@
 #include "markup/StyleTokenFilter.h"
 #include "markup/TokenValue.h"
 #include "model/Attribute.h"
-#include "styles/StyleEntry.h"
+#include "styles/Selector.h"
 
 #include <cstdio>
 #include <map>
@@ -69,6 +69,8 @@ public:
     void storeText(const std::string& name, const std::string& text);
 
     void setInStyleSheet(bool inSheet) { mInStyleSheet = inSheet; }
+    // Within a tag's style attribute.
+    void setInStyleAttribute(bool inAttribute) { mInStyleAttribute = inAttribute; }
     void beginSimpleSelector(const std::string& part);
     void addSelectorPart(const std::string& part);
     void beginSelector();
@@ -114,10 +116,11 @@ private:
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;
+    bool mInStyleAttribute = false;
     static constexpr size_t kMaxDeclarations = 1000;
     std::map<std::string, Attribute> mPendingDeclarations;
     bool mDeclarationsCut = false;
-    StyleEntry mSimpleSelector;
+    Compound mSimpleSelector;
     Selector mSelector;
     SelectorGroup mSelectorGroup;
 };

@@ -4,7 +4,7 @@
 // about tag names and the current text as it reads.
 
 #include "model/Attribute.h"
-#include "styles/StyleEntry.h"
+#include "styles/Selector.h"
 
 #include <map>
 #include <string>
@@ -41,6 +41,8 @@ public:
     // A start tag has begun: its attributes follow, then the tag's end.
     virtual void startTag(const std::string& name) = 0;
     virtual void attribute(Attribute&& attribute) = 0;
+    // A declaration of the tag's style attribute.
+    virtual void styleDeclaration(Attribute&& declaration) = 0;
     // An attribute of the tag being read, or null.
     virtual const Attribute* tagAttribute(const std::string& name) const = 0;
     virtual void singleTag(const std::string& name) = 0;

@@ -171,7 +171,10 @@ content
     | error
     ;
 declaration_block
-    : DECL_OPEN attributes DECL_CLOSE
+    : DECL_OPEN declarations_mark attributes DECL_CLOSE { reader.setInStyleAttribute(false); }
+    ;
+declarations_mark
+    : %empty                                { reader.setInStyleAttribute(true); }
     ;
 attributes
     : attribute

@@ -76,7 +76,7 @@ public:
     bool endsParagraph(std::string_view name) const { return factsOf(name).endsParagraph; }
     bool skipsSpaceAfter(std::string_view name) const { return factsOf(name).skipsSpace; }
     // The traits of the element's row; none for a name without one.
-    uint16_t traitsOf(std::string_view name) const { return factsOf(name).traits; }
+    Traits traitsOf(std::string_view name) const { return factsOf(name).traits; }
 
     // ***  Element stack and dispatch  ***
     // A start tag: a block element's ends an open implicit paragraph
@@ -157,12 +157,13 @@ public:
     void noteAlignment();
     // The font size ladder, positions 0 to 9, in points.
     static double fontSize(int position);
+    // The font size in force, in points.
+    double currentSize() const;
     int sizePosition() const;
     void stepSize(int steps);
     void setSizePosition(int position);
     void setSizePoints(double points);
     void addSizePoints(double points);
-    void applyFontSizeValue(const std::string& value);
 
     // ***  Closing elements  ***
     void closeElements(const std::string& tag, const std::string& stopper, int count);
@@ -211,7 +212,6 @@ private:
     void prepare(Prepare what);
     void noteTag(std::string_view tag, bool closing);
     void pushBaseFrame();
-    double currentSize() const;
     void restoreAfterClosing(const std::string& tag, int removed);
     void emitSeries(const Attribute* series);
     void emitShape(const Attribute* shape);
@@ -231,7 +231,7 @@ private:
         bool single = false;
         bool endsParagraph = false;
         bool skipsSpace = false;
-        uint16_t traits = 0;
+        Traits traits = 0;
     };
     const TagFacts& factsOf(std::string_view name) const {
         static const TagFacts kNone;

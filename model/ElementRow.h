@@ -49,7 +49,9 @@ enum class Prepare : uint8_t {
 
 // What an element is, for the code that looks at the open elements. A row
 // holds any number of them.
-enum Trait : uint16_t {
+using Traits = uint32_t;
+
+enum Trait : Traits {
     kItemList = 1 << 0,        // its content comes in items: ul, ol, dir, menu
     kOrderedList = 1 << 1,     // its items are numbered
     kDefinitionList = 1 << 2,  // its content comes in terms and descriptions
@@ -87,9 +89,13 @@ enum Trait : uint16_t {
     // A link: its group goes outside the others and closes by rules of its
     // own.
     kLink = 1 << 14,
-    kTraitCount = 15
+    // Set on a frame by the style sheets, not by rows: the element is not
+    // printed (display: none), or it changed the font or colour.
+    kHidden = 1 << 15,
+    kStyledFont = 1 << 16,
+    kTraitCount = 17
 };
-static_assert(kLink == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
+static_assert(kStyledFont == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
 
 // What the enclosing formatting needs written once frames of the element
 // are gone.
@@ -109,7 +115,7 @@ struct ElementRow {
     bool startSkipsSpace = false;     // white space after the start tag is dropped
     bool endSkipsSpace = false;       // and after the end tag
     Restore restore = Restore::None;
-    uint16_t traits = 0;
+    Traits traits = 0;
     // Closes the TeX group the element opened when the page ends with it open.
     Handler closeGroup = {};
     // Opens that group again after block markup closed it; none: the group

@@ -95,12 +95,19 @@ void ElementStack::push(TagFrame frame) {
     addHoldersFrom(mFrames.size() - 1);
 }
 
-void ElementStack::push(const std::string& tag, uint16_t traits) {
+void ElementStack::push(const std::string& tag, Traits traits) {
     TagFrame& frame = mFrames.emplace_back();
     frame.tag = tag;
     frame.traits = traits;
     countTop();
     mHeld.push_back(0);
+}
+
+void ElementStack::markTop(Traits traits) {
+    if (mFrames.empty()) return;
+    const Traits added = traits & ~mFrames.back().traits;
+    mFrames.back().traits |= added;
+    countTraits(added, 1);
 }
 
 void ElementStack::pop() {

@@ -47,7 +47,7 @@ public:
 
     void push(TagFrame frame);
     // Pushes a frame without attributes.
-    void push(const std::string& tag, uint16_t traits = 0);
+    void push(const std::string& tag, Traits traits = 0);
     void pop();
     // Takes the top frame off, to be pushed again once the frames it closes
     // are gone.
@@ -79,9 +79,11 @@ public:
     static constexpr int kWatchGroups = 2;
     void watch(std::string_view tag, int group);
     int watchedOpenBound(int group) const { return mWatchedOpen[static_cast<size_t>(group)]; }
+    // Gives the top frame further traits (marks of the style sheets).
+    void markTop(Traits traits);
     // The number of open elements with the trait (one trait), at no cost
     // to ask.
-    int openWith(uint16_t trait) const { return mTraitCounts[traitIndex(trait)]; }
+    int openWith(Traits trait) const { return mTraitCounts[traitIndex(trait)]; }
 
     // The nearest frame's value, or null; valid until the stack changes.
     const Attribute* nearest(Property property) const;
@@ -101,9 +103,9 @@ private:
     // has costs the same at any depth.
     static constexpr size_t kTagSlots = 1024;
     static uint16_t tagSlot(std::string_view tag) { return static_cast<uint16_t>(tagNameHash(tag) % kTagSlots); }
-    static size_t traitIndex(uint16_t trait) { return static_cast<size_t>(__builtin_ctz(trait)); }
-    void countTraits(uint16_t traits, int change) {
-        for (; traits != 0; traits &= static_cast<uint16_t>(traits - 1)) mTraitCounts[traitIndex(traits)] += change;
+    static size_t traitIndex(Traits trait) { return static_cast<size_t>(__builtin_ctz(trait)); }
+    void countTraits(Traits traits, int change) {
+        for (; traits != 0; traits &= traits - 1) mTraitCounts[traitIndex(traits)] += change;
     }
     // Counts the frame on top in, or out; the same for a frame's slot.
     void countTop();

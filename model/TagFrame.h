@@ -3,6 +3,7 @@
 // properties it set, under reserved keys beginning "@@@".
 
 #include "model/AttributeMap.h"
+#include "model/ElementRow.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,6 @@ struct TagFrame {
     std::string tag;  // lower case; "/b" for a single closing tag; "" for the base frame
     AttributeMap attributes;
     std::uint64_t serial = nextFrameSerial();
-    std::uint16_t traits = 0;  // of the element's row
-    bool has(std::uint16_t trait) const { return (traits & trait) != 0; }
+    Traits traits = 0;  // of the element's row
+    bool has(Traits trait) const { return (traits & trait) != 0; }
 };

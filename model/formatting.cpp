@@ -153,32 +153,6 @@ void CConv::addSizePoints(double points) {
     setSizePoints(currentSize() + points);
 }
 
-// A style-sheet font-size: a keyword, or a number with an optional sign
-// (relative) and unit (pc, in, cm, mm; points otherwise).
-void CConv::applyFontSizeValue(const std::string& value) {
-    static const std::array<std::pair<const char*, int>, 7> kKeywords = {{
-        {"xx-small", 1}, {"x-small", 2}, {"small", 3}, {"medium", 4},
-        {"large", 5}, {"x-large", 6}, {"xx-large", 7}}};
-    std::string text = lowerCase(trimBlanks(value));
-    for (const auto& [keyword, position] : kKeywords)
-        if (text == keyword) return setSizePoints(fontSize(position));
-    if (text == "larger") return stepSize(1);
-    if (text == "smaller") return stepSize(-1);
-    if (text.empty()) return;
-    bool relative = text[0] == '+' || text[0] == '-';
-    bool negative = text[0] == '-';
-    std::string number = relative ? text.substr(1) : text;
-    char* end = nullptr;
-    double points = std::strtod(number.c_str(), &end);
-    if (end == number.c_str()) return;  // no number: the size stays
-    if (text.find("pc") != std::string::npos) points *= 12;
-    else if (text.find("in") != std::string::npos) points *= 72;
-    else if (text.find("cm") != std::string::npos) points *= 72 / 2.54;
-    else if (text.find("mm") != std::string::npos) points *= 72 / 25.4;
-    if (relative) return addSizePoints(negative ? -points : points);
-    setSizePoints(points);
-}
-
 // ***  Closing elements  ***
 
 void CConv::closeElements(const std::string& tag, const std::string& stopper, int count) {

@@ -1,66 +1,55 @@
 #pragma once
-// Finds the style rule that best fits the open elements. The results for
-// every list of rule entries and every frame are kept per frame, so that an
-// element only costs the work of its own frame: the frames below it were
-// matched when they were pushed. The kept results are checked against the
-// stack at every search (frames are told apart by their serial numbers) and
-// dropped when the rules change.
+// Finds the rules that match an element as it opens. Each open element keeps
+// the steps it has reached (the compounds it matched whose selector goes on
+// to the right), and the matcher counts how many open elements reached each
+// step: a descendant combinator asks whether that count is above zero, a
+// child combinator asks the parent's own steps. So an element costs the
+// compounds indexed under its id, classes and type, whatever the depth.
+//
+// The open elements are followed by their frames' serial numbers; the
+// siblings an element closes when it opens (an item before the next one, a
+// cell before the next cell) are no ancestors of it.
 
 #include "model/TagFrame.h"
-#include "styles/StyleEntry.h"
+#include "styles/StyleRules.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
-
-constexpr int kNoRuleMatch = -1000000;
-
-struct RuleMatch {
-    int score = kNoRuleMatch;
-    size_t entry = SIZE_MAX;  // position of the entry in its list
-    size_t frame = 0;         // the frame it matched
-    const std::map<std::string, Attribute>* properties = nullptr;  // into the rule tree
-};
 
 class RuleMatcher {
 public:
-    // The best match of the entries against the frames from startFrame down
-    // to the bottom. owner, when given, is the entry whose parents the
-    // entries are; without it the entries are searched one by one.
-    RuleMatch best(const std::vector<TagFrame>& stack, size_t startFrame,
-                   const std::vector<StyleEntry>& entries, const StyleEntry* owner);
-    // The rules changed: nothing kept is valid any more.
-    void forget() { mFrames.clear(); }
+    // The rules matching the element on top of the stack, in no order.
+    void match(const StyleRules& rules, const std::vector<TagFrame>& stack, std::vector<uint32_t>& matched);
 
 private:
-    struct EntryList {
-        const std::vector<StyleEntry>* entries;
-        const StyleEntry* owner;  // null: no index
-    };
     struct FrameState {
-        std::uint64_t serial;
-        std::string tag;
-        std::string klass;
-        std::string id;
-        std::unordered_map<const std::vector<StyleEntry>*, RuleMatch> best;
+        std::uint64_t serial = 0;
+        std::vector<uint32_t> steps;  // steps reached, for its descendants
+        uint32_t children = 0;        // elements opened inside it so far
+    };
+    struct Element {
+        const TagFrame* frame;
+        std::string_view id;
+        std::vector<std::string_view> classes;
+        bool firstChild;
     };
 
-    void follow(const std::vector<TagFrame>& stack);
-    const RuleMatch* known(const EntryList& list, size_t frame) const;
-    // The entries of the list that match the frame (or may be the best of
-    // those that do), with their scores, into mMatches.
-    void collectMatches(const EntryList& list, size_t frame);
-    bool pushMissing(const EntryList& list, size_t frame, std::vector<std::pair<EntryList, size_t>>& todo) const;
-    RuleMatch compute(const EntryList& list, size_t frame) const;
-    template <class Visit>
-    void forEachMatch(const EntryList& list, const FrameState& frame, Visit&& visit) const;
+    void follow(const StyleRules& rules, const std::vector<TagFrame>& stack);
+    void popState();
+    // The index of the element's parent: below the top, past the siblings
+    // the element closes.
+    size_t parentOf(const std::vector<TagFrame>& stack) const;
+    bool compoundMatches(const Compound& compound, const Element& element) const;
+    bool leftSideHolds(const StyleRules::Rule& rule, uint32_t position, size_t parent) const;
+    void countSteps(const FrameState& state, int change);
 
     std::vector<FrameState> mFrames;  // one per frame of the stack, bottom first
-    mutable std::string mKey;         // room for the selector keys looked up
-    std::vector<std::pair<size_t, int>> mMatches;  // positions and scores of the last collection
-    std::vector<std::pair<EntryList, size_t>> mTodo;
+    std::vector<int32_t> mOpenSteps;  // per step, the open elements that reached it
+    uint64_t mGeneration = 0;         // of the rules the states were made with
 };
+
+// Whether an element of the tag, opening, closes an open one of the other
+// tag: an item the item before it, a cell the cell before it.
+bool closes_sibling(std::string_view tag, std::string_view open);

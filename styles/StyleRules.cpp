@@ -2,76 +2,70 @@
 
 #include "support/diagnostics.h"
 
-#include <algorithm>
-
 namespace {
 
-// What a node of a map or hash table costs beside its value.
+// What a node of a map or vector entry costs beside its text.
 constexpr size_t kNodeCost = 64;
 
 }  // namespace
 
-size_t StyleRules::cost(const StyleEntry& entry) {
-    const size_t parts = entry.tag.size() + entry.klass.size() + entry.id.size();
-    size_t total = sizeof(StyleEntry) + kNodeCost + 2 * parts;
-    for (const auto& [name, property] : entry.properties) total += cost(property);
+size_t StyleRules::cost(const Selector& selector) {
+    size_t total = sizeof(StyleRules::Rule) + kNodeCost;
+    for (const Compound& compound : selector.compounds) {
+        total += sizeof(Compound) + 2 * kNodeCost + compound.tag.size() + compound.id.size();
+        for (const auto& klass : compound.classes) total += kNodeCost + klass.size();
+        for (const auto& test : compound.attributes) total += kNodeCost + test.name.size() + test.value.size();
+    }
     return total;
 }
 
-size_t StyleRules::cost(const Attribute& property) {
-    return sizeof(Attribute) + kNodeCost + 2 * property.name().size() + property.text().size();
+size_t StyleRules::cost(const Declarations& declarations) {
+    size_t total = kNodeCost;
+    for (const auto& declaration : declarations)
+        total += sizeof(Declaration) + declaration.name.size() + declaration.value.size();
+    return total;
 }
 
-// Each chain is stored backwards from the root: the last written selector
-// first, so that chains sharing their innermost selectors share entries.
-bool StyleRules::add(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) {
+void StyleRules::indexCompound(const Compound& compound, Place place) {
+    if (!compound.id.empty()) mById[compound.id].push_back(place);
+    else if (!compound.classes.empty()) mByClass[compound.classes.front()].push_back(place);
+    else if (!compound.tag.empty()) mByTag[compound.tag].push_back(place);
+    else mOthers.push_back(place);
+}
+
+bool StyleRules::add(const SelectorGroup& group, Declarations declarations) {
     if (mFull) return false;
-    mMatcher.forget();
-    size_t propertiesCost = 0;
-    for (const auto& [name, property] : properties) propertiesCost += cost(property);
-    for (const auto& chain : chains) {
+    ++mGeneration;
+    const size_t block = mBlocks.size();
+    mHeld += cost(declarations);
+    mBlocks.push_back(std::move(declarations));
+    for (const Selector& selector : group) {
+        if (selector.compounds.empty()) continue;
         if (mHeld > kCapacity) {
             mFull = true;
             diagnostics::styleRulesDropped();
             return false;
         }
-        StyleEntry* owner = nullptr;
-        StyleEntry* entry = &mRoot;
-        for (auto selector = chain.rbegin(); selector != chain.rend(); ++selector) {
-            StyleEntry* next;
-            if (entry->hasParent(*selector)) {
-                next = &entry->getParent(*selector);
-            } else {
-                const bool firstParent = entry->parents().empty();
-                next = &entry->addParent(*selector);
-                mHeld += cost(*next);
-                if (owner && firstParent) owner->noteChained(*entry);
-            }
-            owner = entry;
-            entry = next;
-        }
-        if (entry == &mRoot) continue;
-        for (const auto& [name, property] : entry->properties) mHeld -= std::min(mHeld, cost(property));
-        entry->properties = properties;
-        mHeld += propertiesCost;
+        mHeld += cost(selector);
+        const auto index = static_cast<uint32_t>(mRules.size());
+        Rule rule{selector, specificity(selector), index, mSteps, block};
+        mSteps += static_cast<uint32_t>(selector.compounds.size());
+        for (uint32_t position = 0; position < selector.compounds.size(); ++position)
+            indexCompound(selector.compounds[position], {index, position});
+        mRules.push_back(std::move(rule));
     }
     return true;
 }
 
-RuleMatch StyleRules::bestForTop(const std::vector<TagFrame>& stack) {
-    if (stack.empty()) return {};
-    return mMatcher.best(stack, stack.size() - 1, mRoot.parents(), &mRoot);
-}
-
-RuleMatch StyleRules::bestFrom(const std::vector<TagFrame>& stack, size_t startFrame,
-                               const std::vector<StyleEntry>& entries) {
-    RuleMatcher matcher;
-    return matcher.best(stack, startFrame, entries, nullptr);
-}
-
 void StyleRules::clear() {
-    mRoot = StyleEntry();
-    mMatcher.forget();
+    mRules.clear();
+    mBlocks.clear();
+    mById.clear();
+    mByClass.clear();
+    mByTag.clear();
+    mOthers.clear();
+    mSteps = 0;
+    ++mGeneration;
     mHeld = 0;
     mFull = false;
 }

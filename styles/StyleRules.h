@@ -1,41 +1,88 @@
 #pragma once
-// The style rules of the current page: the rule tree below its root entry,
-// the matcher that keeps its results per open element, and the bound on what
-// the rules may hold.
+// The style rules of the current page. Every compound of every selector is
+// indexed by the most telling thing it asks of an element (its id, else its
+// first class, else its type; the rest are asked of every element), so that
+// an element is compared only with the compounds it may match. A compound
+// that is not a selector's last is a step towards it: which steps the open
+// elements have reached is what the matcher keeps.
 
-#include "styles/RuleMatcher.h"
-#include "styles/StyleEntry.h"
+#include "styles/Selector.h"
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+struct Declaration {
+    std::string name;   // lower case
+    std::string value;  // without "!important"
+    bool important = false;
+};
+using Declarations = std::vector<Declaration>;
 
 class StyleRules {
 public:
-    // What the rules of one page may hold, in bytes as estimated by cost().
+    // What the rules of one page may hold, in bytes as estimated.
     static constexpr size_t kCapacity = size_t{128} << 20;
 
-    const StyleEntry& root() const { return mRoot; }
-    // Enters every chain of the group with the properties; once the page's
-    // rules are full, the rule is dropped and false returned.
-    bool add(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
-    // The best match for the top frame of the stack.
-    RuleMatch bestForTop(const std::vector<TagFrame>& stack);
-    // The best match of any entries from a frame down; for callers outside the
-    // rule tree, without the kept results.
-    static RuleMatch bestFrom(const std::vector<TagFrame>& stack, size_t startFrame,
-                              const std::vector<StyleEntry>& entries);
-    // Empties the rules for a new page.
-    void clear();
+    struct Rule {
+        Selector selector;
+        uint32_t specificity = 0;
+        uint32_t order = 0;     // source order among the page's rules
+        uint32_t firstStep = 0; // the step number of its first compound
+        size_t block = 0;       // its declarations
+    };
+    // A compound of a rule's selector.
+    struct Place {
+        uint32_t rule;
+        uint32_t position;  // in the selector's compounds
+    };
 
-    // The estimated memory of an entry without its parents, and of a property.
-    static size_t cost(const StyleEntry& entry);
-    static size_t cost(const Attribute& property);
+    // Enters every selector of the group with the declarations; once the
+    // page's rules are full, the rule is dropped and false returned.
+    bool add(const SelectorGroup& group, Declarations declarations);
+    void clear();
+    bool empty() const { return mRules.empty(); }
+    size_t ruleCount() const { return mRules.size(); }
+    // Counts every change, so that what was kept of older rules can be told.
+    uint64_t generation() const { return mGeneration; }
+    uint32_t stepCount() const { return mSteps; }
+
+    const Rule& rule(uint32_t index) const { return mRules[index]; }
+    const Declarations& declarations(const Rule& rule) const { return mBlocks[rule.block]; }
+
+    // Calls visit(place) for each compound the element may match: those
+    // indexed under its id, its classes and its type, and the rest.
+    template <class Visit>
+    void forEachCandidate(std::string_view tag, std::string_view id, const std::vector<std::string_view>& classes,
+                          Visit&& visit) const {
+        visitAll(mById, id, visit);
+        for (std::string_view klass : classes) visitAll(mByClass, klass, visit);
+        visitAll(mByTag, tag, visit);
+        for (const Place& place : mOthers) visit(place);
+    }
 
 private:
-    StyleEntry mRoot;
-    RuleMatcher mMatcher;
-    size_t mHeld = 0;  // estimated bytes of the entries and properties
+    using Index = std::unordered_map<std::string, std::vector<Place>>;
+    template <class Visit>
+    static void visitAll(const Index& index, std::string_view key, Visit& visit) {
+        if (key.empty() || index.empty()) return;
+        auto found = index.find(std::string(key));
+        if (found == index.end()) return;
+        for (const Place& place : found->second) visit(place);
+    }
+    void indexCompound(const Compound& compound, Place place);
+    static size_t cost(const Selector& selector);
+    static size_t cost(const Declarations& declarations);
+
+    std::vector<Rule> mRules;
+    std::vector<Declarations> mBlocks;
+    Index mById, mByClass, mByTag;
+    std::vector<Place> mOthers;
+    uint32_t mSteps = 0;
+    uint64_t mGeneration = 0;
+    size_t mHeld = 0;  // estimated bytes of the rules
     bool mFull = false;
 };

@@ -1,36 +1,47 @@
 #pragma once
-// The style family: the style rules of the current page, matched against the
-// open elements, and style properties turned into formatting properties.
+// The style family: the style rules of the current page, the cascade of
+// their declarations and the element's style attribute for each element as
+// it opens, and the result turned into the element's attributes and
+// formatting properties.
 
 #include "model/Attribute.h"
 #include "model/CConv.h"
-#include "styles/StyleEntry.h"
+#include "styles/Cascade.h"
+#include "styles/RuleMatcher.h"
 #include "styles/StyleRules.h"
 
-#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
 class StyleSheet {
 public:
-    void add_style_rule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties);
+    void add_style_rule(const SelectorGroup& group, const std::map<std::string, Attribute>& properties);
     // A new page body starts without rules.
     void clear() { mRules.clear(); }
-    const StyleEntry& root() const { return mRules.root(); }
+    const StyleRules& rules() const { return mRules; }
 
-    // Copies the properties of the best matching style rule onto the top frame.
-    void apply_style_rules(CConv& conv);
-    // Best score and properties of the entries for the frames from
-    // frames()[startFrame] down to the bottom; -1000000 when none matches.
-    static int match_style_rules(const CConv& conv, size_t startFrame, const std::vector<StyleEntry>& entries,
-                                 std::map<std::string, Attribute>& properties);
+    // The declared values for the element on top of the stack: those of the
+    // rules it matches and of its style attribute. Valid until the next call.
+    const CascadedStyle& cascade(const CConv& conv, const Declarations& styleAttribute);
 
 private:
     StyleRules mRules;
+    RuleMatcher mMatcher;
+    std::vector<uint32_t> mMatched;
+    CascadedStyle mCascaded;
 };
 
-// Turns the style properties of the top frame into formatting properties.
-void apply_style_properties(CConv& conv);
+// What the element's style changes before its handler runs: the
+// presentational attributes it overrides (alignment, colours, widths,
+// borders) and whether it is printed at all; false when it is not.
+bool apply_style_to_attributes(CConv& conv, const CascadedStyle& style);
+// What it changes once the handler has opened the element: fonts, sizes and
+// colours on the element's frame, written. parentSize: the font size around
+// the element, which relative sizes scale. True when it changed any.
+bool apply_style_fonts(CConv& conv, const CascadedStyle& style, double parentSize);
 // The family code of a font face list ("Arial, Helvetica"), "ptm" when no name is known.
 std::string fontFamilyCode(const std::string& familyList);
+// The names of a font family list ("Verdana, 'Times New Roman'"), in lower
+// case, in order.
+std::vector<std::string> split_font_families(const std::string& text);

@@ -1,94 +1,179 @@
-// Style rules matched against the open elements, and style properties turned
-// into formatting properties.
+// The cascaded style of an element turned into what its handler reads (its
+// presentational attributes) and into formatting properties on its frame.
 
 #include "styles/StyleSheet.h"
+#include "styles/css_values.h"
 #include "support/strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
-void StyleSheet::add_style_rule(const SelectorGroup& chains,
-                                const std::map<std::string, Attribute>& properties) {
-    mRules.add(chains, properties);
+void StyleSheet::add_style_rule(const SelectorGroup& group, const std::map<std::string, Attribute>& properties) {
+    mRules.add(group, read_declarations(properties));
 }
 
-void StyleSheet::apply_style_rules(CConv& conv) {
-    RuleMatch match = mRules.bestForTop(conv.frames());
-    if (match.score <= 0 || !match.properties) return;
-    for (const auto& [name, property] : *match.properties) conv.addAttribute(property);
+const CascadedStyle& StyleSheet::cascade(const CConv& conv, const Declarations& styleAttribute) {
+    mCascaded.clear();
+    if (!mRules.empty()) {
+        mMatcher.match(mRules, conv.frames(), mMatched);
+        for (uint32_t index : mMatched) {
+            const StyleRules::Rule& rule = mRules.rule(index);
+            for (const Declaration& declaration : mRules.declarations(rule))
+                mCascaded.offer(declaration, false, rule.specificity, rule.order);
+        }
+    }
+    for (const Declaration& declaration : styleAttribute) mCascaded.offer(declaration, true, 0, 0);
+    return mCascaded;
 }
 
-int StyleSheet::match_style_rules(const CConv& conv, size_t startFrame, const std::vector<StyleEntry>& entries,
-                                  std::map<std::string, Attribute>& properties) {
-    RuleMatch match = StyleRules::bestFrom(conv.frames(), startFrame, entries);
-    if (match.properties) properties = *match.properties;
-    else properties.clear();
-    return match.score;
-}
-
-// ***  Style properties to formatting properties  ***
+// ***  Before the handler: attributes  ***
 
 namespace {
 
-// The font shape code of font-style and font-variant; -1 when they give none.
-int shapeCode(const Attribute* style, const Attribute* variant) {
-    int code = -1;
-    if (style) {
-        if (style->text() == "normal") code = 0;
-        else if (style->text() == "italic") code = 1;
-        else if (style->text() == "oblique") code = 2;
-    }
-    if (variant && variant->text() == "small-caps") code = code < 0 ? 4 : code + 4;
-    return code;
+bool among(std::string_view tag, std::initializer_list<std::string_view> tags) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
+bool isCell(std::string_view tag) { return among(tag, {"td", "th"}); }
+bool isRowOrCell(std::string_view tag) { return among(tag, {"tr", "td", "th", "thead", "tbody", "tfoot"}); }
+
+void setText(CConv& conv, const std::string& name, const std::string& value) {
+    conv.addAttribute(Attribute(name, STRING_TYPE, value));
+}
+
+// text-align: elements whose handlers align by their "align" attribute get
+// it; for those whose align places the element itself (tables, images,
+// form controls) it means nothing here; the others hold it as the
+// alignment their paragraphs inherit.
+void applyTextAlign(CConv& conv, std::string_view tag, const std::string& value) {
+    const std::string align = css::alignment(value);
+    if (align.empty() || among(tag, {"table", "img", "input", "select", "textarea", "applet", "object", "iframe", "hr"}))
+        return;
+    if (among(tag, {"p", "div", "caption"}) || isRowOrCell(tag)) return setText(conv, "align", align);
+    conv.setProperty(Property::ParAlign, STRING_TYPE, align);
+}
+
+// background-color: the page (body), tables, rows and cells have one.
+void applyBackground(CConv& conv, std::string_view tag, const std::string& value) {
+    if (!among(tag, {"body", "table"}) && !isRowOrCell(tag)) return;
+    if (sameLetters(value, "transparent") || sameLetters(value, "none") || sameLetters(value, "inherit"))
+        return conv.dropAttribute("bgcolor");
+    if (!conv.colors().latexColor(value).empty()) setText(conv, "bgcolor", value);
+}
+
+// width and height of tables, cells and images, in pixels or percent.
+void applySize(CConv& conv, std::string_view tag, const std::string& name, const std::string& value) {
+    if (!among(tag, {"table", "img", "hr"}) && !isCell(tag)) return;
+    if (name == "height" && tag != "img") return;
+    if (auto size = css::boxSize(value)) return conv.addAttribute(Attribute(name, size->type, size->number, size->text));
+    if (sameLetters(trimBlanks(value), "auto")) conv.dropAttribute(name);
+}
+
+void applyBorder(CConv& conv, std::string_view tag, const CascadedStyle& style) {
+    if (tag != "table") return;
+    const std::string* border = style.get("border");
+    const std::string* width = style.get("border-width");
+    const std::string* kind = style.get("border-style");
+    if (!border && !width && !kind) return;
+    const int pixels = css::borderPixels(border ? *border : "", width ? *width : "", kind ? *kind : "");
+    if (pixels >= 0) conv.addAttribute(Attribute("border", INT_TYPE, pixels, std::to_string(pixels)));
+}
+
+void applyListStyle(CConv& conv, std::string_view tag, const std::string& value) {
+    if (!among(tag, {"ol", "li"})) return;
+    if (std::string type = css::listNumbering(value); !type.empty()) setText(conv, "type", type);
+}
 
 }  // namespace
 
-void apply_style_properties(CConv& conv) {
-    if (conv.frames().empty()) return;
-    // Pointers into the top frame's map: the setters below add other keys,
-    // which leaves them valid.
-    auto property = [&conv](const std::string& name) { return conv.ownAttribute(name); };
-
-    if (const Attribute* align = property("text-align"))
-        conv.setProperty(Property::ParAlign, STRING_TYPE, align->text());
-
-    int shape = shapeCode(property("font-style"), property("font-variant"));
-    if (shape >= 0) conv.setProperty(Property::FontShape, INT_TYPE, shape, "");
-
-    if (const Attribute* weight = property("font-weight")) {
-        if (weight->text() == "bold" || weight->text() == "bolder")
-            conv.setProperty(Property::FontSeries, INT_TYPE, 1, "1");
-        else if (weight->text() == "normal")
-            conv.setProperty(Property::FontSeries, INT_TYPE, 0, "0");
+bool apply_style_to_attributes(CConv& conv, const CascadedStyle& style) {
+    if (style.empty() || conv.frames().empty()) return true;
+    if (const std::string* display = style.get("display"); display && sameLetters(trimBlanks(*display), "none"))
+        return false;
+    if (const std::string* visibility = style.get("visibility");
+        visibility && (sameLetters(trimBlanks(*visibility), "hidden") || sameLetters(trimBlanks(*visibility), "collapse")))
+        return false;
+    const std::string tag = conv.frames().back().tag;
+    if (const std::string* align = style.get("text-align")) applyTextAlign(conv, tag, *align);
+    if (const std::string* background = style.get("background-color")) applyBackground(conv, tag, *background);
+    if (const std::string* width = style.get("width")) applySize(conv, tag, "width", *width);
+    if (const std::string* height = style.get("height")) applySize(conv, tag, "height", *height);
+    if (const std::string* valign = style.get("vertical-align"); valign && isRowOrCell(tag))
+        setText(conv, "valign", lowerCase(trimBlanks(*valign)));
+    if (const std::string* space = style.get("white-space"); space && isCell(tag) && sameLetters(trimBlanks(*space), "nowrap"))
+        conv.addAttribute(Attribute("nowrap", INT_TYPE, 1, "1"));
+    if (const std::string* list = style.get("list-style-type")) applyListStyle(conv, tag, *list);
+    applyBorder(conv, tag, style);
+    // The font element and the page body name their text colour themselves.
+    if (const std::string* color = style.get("color")) {
+        if (tag == "font") setText(conv, "color", *color);
+        if (tag == "body") setText(conv, "text", *color);
     }
-
-    if (const Attribute* size = property("font-size"); size && size->type() == STRING_TYPE)
-        conv.applyFontSizeValue(size->text());
-
-    if (const Attribute* family = property("font-family")) {
-        conv.setProperty(Property::FontName, STRING_TYPE, fontFamilyCode(family->text()));
-        conv.emitFamily();
-    }
-
-    conv.renameAttribute("color", Property::FontColor);
+    return true;
 }
 
-// The family code of the first name of the list that the font table knows;
-// Times when it knows none.
+// ***  After the handler: fonts and colours  ***
+
+bool apply_style_fonts(CConv& conv, const CascadedStyle& style, double parentSize) {
+    if (style.empty() || conv.frames().empty()) return false;
+    bool changed = false;
+    if (const std::string* weight = style.get("font-weight")) {
+        const int series = css::fontSeries(*weight);
+        if (series >= 0) {
+            conv.setProperty(Property::FontSeries, INT_TYPE, series, std::to_string(series));
+            conv.emitSeries();
+            changed = true;
+        }
+    }
+    const int shape = css::fontShape(style.get("font-style"), style.get("font-variant"));
+    if (shape >= 0) {
+        conv.setProperty(Property::FontShape, INT_TYPE, shape, "");
+        conv.emitShape();
+        changed = true;
+    }
+    if (const std::string* family = style.get("font-family")) {
+        conv.setProperty(Property::FontName, STRING_TYPE, fontFamilyCode(*family));
+        conv.emitFamily();
+        changed = true;
+    }
+    if (const std::string* size = style.get("font-size")) {
+        if (auto points = css::fontSizePoints(*size, parentSize)) {
+            conv.setSizePoints(*points);
+            conv.emitSize();
+            changed = true;
+        }
+    }
+    if (const std::string* color = style.get("color"); color && !conv.colors().latexColor(*color).empty()) {
+        conv.setProperty(Property::FontColor, STRING_TYPE, *color);
+        conv.emitColor();
+        changed = true;
+    }
+    return changed;
+}
+
+// The family code of the first name of the list that the font table knows
+// (names of faces and the generic families); Times when it knows none.
 std::string fontFamilyCode(const std::string& familyList) {
     static const std::map<std::string, std::string> kFontFamilies = {
-        {"avantgarde", "pag"}, {"avant garde", "pag"}, {"bookman", "pbk"},
-        {"courier", "pcr"}, {"courier new", "pcr"}, {"fixed", "pcr"},
-        {"helvetica", "phv"}, {"arial", "phv"}, {"verdana", "phv"},
-        {"sansserif", "phv"}, {"sans serif", "phv"},
-        {"newcenturyschoolbook", "pnc"}, {"new century schoolbook", "pnc"},
-        {"palatino", "ppl"},
+        {"serif", "ptm"}, {"sans-serif", "phv"}, {"sans serif", "phv"}, {"sansserif", "phv"},
+        {"monospace", "pcr"}, {"cursive", "pzc"}, {"fantasy", "ptm"},
+        {"avantgarde", "pag"}, {"avant garde", "pag"}, {"itc avant garde gothic", "pag"}, {"century gothic", "pag"},
+        {"bookman", "pbk"}, {"bookman old style", "pbk"},
+        {"courier", "pcr"}, {"courier new", "pcr"}, {"fixed", "pcr"}, {"consolas", "pcr"}, {"monaco", "pcr"},
+        {"menlo", "pcr"}, {"lucida console", "pcr"}, {"lucida sans typewriter", "pcr"},
+        {"dejavu sans mono", "pcr"}, {"liberation mono", "pcr"}, {"andale mono", "pcr"},
+        {"helvetica", "phv"}, {"arial", "phv"}, {"verdana", "phv"}, {"tahoma", "phv"}, {"geneva", "phv"},
+        {"trebuchet ms", "phv"}, {"lucida grande", "phv"}, {"lucida sans", "phv"}, {"lucida sans unicode", "phv"},
+        {"segoe ui", "phv"}, {"calibri", "phv"}, {"dejavu sans", "phv"}, {"liberation sans", "phv"},
+        {"open sans", "phv"}, {"helvetica neue", "phv"}, {"arial narrow", "phv"}, {"frutiger", "phv"},
+        {"newcenturyschoolbook", "pnc"}, {"new century schoolbook", "pnc"}, {"century schoolbook", "pnc"},
+        {"palatino", "ppl"}, {"palatino linotype", "ppl"}, {"book antiqua", "ppl"}, {"georgia", "ppl"},
         {"times", "ptm"}, {"roman", "ptm"}, {"times roman", "ptm"}, {"times new roman", "ptm"},
-        {"zapfchancery", "pzc"}};
+        {"garamond", "ptm"}, {"dejavu serif", "ptm"}, {"liberation serif", "ptm"},
+        {"zapfchancery", "pzc"}, {"zapf chancery", "pzc"}, {"comic sans ms", "pzc"}};
     for (const auto& name : split_font_families(familyList)) {
         auto found = kFontFamilies.find(name);
         if (found != kFontFamilies.end()) return found->second;
@@ -96,15 +181,15 @@ std::string fontFamilyCode(const std::string& familyList) {
     return "ptm";
 }
 
-// Letters and digits are kept in lower case, white space as written; commas
-// separate names; quotes, hyphens and everything else are dropped. A name
-// made only of white space ends up as an empty name.
+// Letters, digits and hyphens are kept in lower case, white space as
+// written; commas separate names; quotes and everything else are dropped.
+// A name made only of white space ends up as an empty name.
 std::vector<std::string> split_font_families(const std::string& text) {
     std::vector<std::string> names;
     std::string current;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte)) {
+        if (std::isalnum(byte) || c == '-') {
             current += static_cast<char>(std::tolower(byte));
         } else if (std::isspace(byte)) {
             current += c;

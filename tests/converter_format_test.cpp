@@ -307,22 +307,6 @@ TEST_F(FrameFixture, SizeLadder) {
     }
 }
 
-TEST_F(FrameFixture, FontSizeValues) {
-    struct Case { const char* value; double result; } cases[] = {
-        {"1.5in", 108}, {"2cm", 56.69291338582677}, {"12pc", 144}, {"50%", 50}, {"-2pt", 8},
-        {"+3", 13}, {"x-large", 14.4}, {" XX-Small ", 7}, {"larger", 12}, {"smaller", 9},
-        {"10mm", 28.34645669291339}, {"bogus", 10}, {"0", 1}, {"99999pt", 2000}};
-    for (const auto& c : cases) {
-        toBaseFrame();
-        push("x");
-        conv.applyFontSizeValue(c.value);
-        const Attribute* size = conv.nearestProperty(Property::FontSize);
-        ASSERT_TRUE(size);
-        EXPECT_NEAR(size->doubleValue(), c.result, 1e-9) << c.value;
-    }
-    EXPECT_EQ(take(), "");
-}
-
 TEST_F(FrameFixture, SetSizePositionFlushesAndWrites) {
     push("big");
     conv._filter_text("t");

@@ -92,9 +92,9 @@ TEST(GrammarTest, HandlersSeeTheCompleteAttributeSet) {
     EXPECT_EQ(p.calls, Calls{"single font color=3:red face=3:a b size=1:3"});
 }
 
-TEST(GrammarTest, InlineStyleAddsPropertiesAsAttributes) {
+TEST(GrammarTest, StyleAttributeDeclarationsAreNoAttributes) {
     Parsed p = parse("<span style='color: red' id=a>x", {"span"});
-    EXPECT_EQ(p.calls, Calls{"single span color=3:red id=3:a"});
+    EXPECT_EQ(p.calls, Calls{"single span id=3:a"});
 }
 
 TEST(GrammarTest, AttributeWithoutValueIsTheNumberOne) {
@@ -147,30 +147,32 @@ TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
     run.conv.flushText();
     EXPECT_EQ(bodyOf(run.out.str()), "\\justify\nonetwo");
-    EXPECT_TRUE(run.converter.styles().root().parents().empty());
+    EXPECT_TRUE(run.converter.styles().rules().empty());
 }
 
 TEST(GrammarTest, StyleSheetBecomesRules) {
     ReaderRun run;
-    StyleEntry seen;  // the rules as the first element of the body sees them
+    StyleRules seen;  // the rules as the first element of the body sees them
     run.conv.registerElement({.name = "b", .form = TagForm::Single,
-                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().root(); }});
+                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().rules(); }});
     StringInput input("<head><style>h1, p.x #y {color: red; color: blue}</style></head><b>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();  // the b element is left open
     run.reader.parse();
     testing::internal::GetCapturedStderr();
-    const auto& rules = seen.parents();
-    ASSERT_EQ(rules.size(), 2u);
-    EXPECT_EQ(rules[0].tag, "h1");
-    EXPECT_EQ(rules[0].properties.at("color").text(), "blue");
-    EXPECT_EQ(rules[1].id, "y");
-    EXPECT_TRUE(rules[1].properties.empty());
-    ASSERT_EQ(rules[1].parents().size(), 1u);
-    const StyleEntry& outer = rules[1].parents()[0];
-    EXPECT_EQ(outer.tag, "p");
-    EXPECT_EQ(outer.klass, "x");
-    EXPECT_EQ(outer.properties.at("color").type(), STRING_TYPE);
+    ASSERT_EQ(seen.ruleCount(), 2u);
+    const auto& first = seen.rule(0);
+    ASSERT_EQ(first.selector.compounds.size(), 1u);
+    EXPECT_EQ(first.selector.compounds[0].tag, "h1");
+    ASSERT_EQ(seen.declarations(first).size(), 1u);
+    EXPECT_EQ(seen.declarations(first)[0].value, "blue");
+    const auto& second = seen.rule(1);
+    ASSERT_EQ(second.selector.compounds.size(), 2u);
+    EXPECT_EQ(second.selector.compounds[0].tag, "p");
+    EXPECT_EQ(second.selector.compounds[0].classes, std::vector<std::string>{"x"});
+    EXPECT_EQ(second.selector.compounds[1].id, "y");
+    EXPECT_EQ(second.selector.compounds[1].combinator, ' ');
+    EXPECT_EQ(&seen.declarations(second), &seen.declarations(first));
 }
 
 // What a style sheet may hold is bounded: a rule with too many selector
@@ -199,9 +201,9 @@ class OversizeTest : public ::testing::TestWithParam<OversizeCase> {};
 
 TEST_P(OversizeTest, RulesAreBoundedWithAWarning) {
     ReaderRun run;
-    StyleEntry seen;
+    StyleRules seen;
     run.conv.registerElement({.name = "b", .form = TagForm::Single,
-                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().root(); }});
+                              .open = [&seen, &run](CConv&) { seen = run.converter.styles().rules(); }});
     StringInput input("<head><style>" + GetParam().sheet + "</style></head><b>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();
@@ -211,9 +213,9 @@ TEST_P(OversizeTest, RulesAreBoundedWithAWarning) {
     for (size_t at = 0; (at = err.find("Warning: style sheet too large, rules dropped\n", at)) != std::string::npos; ++at)
         ++warnings;
     EXPECT_EQ(warnings, GetParam().warnings);
-    ASSERT_EQ(seen.parents().size(), GetParam().rules);
+    ASSERT_EQ(seen.ruleCount(), GetParam().rules);
     if (GetParam().rules) {
-        EXPECT_EQ(seen.parents()[0].properties.size(), GetParam().properties);
+        EXPECT_EQ(seen.declarations(seen.rule(0)).size(), GetParam().properties);
     }
 }
 
