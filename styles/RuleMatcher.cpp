@@ -15,9 +15,9 @@ bool isElement(const TagFrame& frame) {
     return !frame.tag.empty() && frame.tag.front() != '/';
 }
 
-// The words of a class attribute, each once.
-std::vector<std::string_view> classWords(std::string_view text) {
-    std::vector<std::string_view> words;
+// The words of a class attribute, each once, into words.
+void classWords(std::string_view text, std::vector<std::string_view>& words) {
+    words.clear();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of(" \t\r\n\f", start);
@@ -26,11 +26,11 @@ std::vector<std::string_view> classWords(std::string_view text) {
         if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
         start = end + 1;
     }
-    return words;
 }
 
 bool hasWord(std::string_view text, std::string_view word) {
-    const auto words = classWords(text);
+    std::vector<std::string_view> words;
+    classWords(text, words);
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -132,8 +132,10 @@ void RuleMatcher::match(const StyleRules& rules, const std::vector<TagFrame>& st
     const size_t parent = parentOf(stack);
     const bool hasParent = parent < mFrames.size() && stack.size() > 1;
     const bool element = isElement(frame);
-    Element facts{&frame, attributeText(frame, "id"), classWords(attributeText(frame, "class")),
-                  element && hasParent && mFrames[parent].children == 0};
+    mClasses.clear();
+    if (rules.asksClasses()) classWords(attributeText(frame, "class"), mClasses);
+    const Element facts{&frame, rules.asksIds() ? attributeText(frame, "id") : kNoText, mClasses,
+                        element && hasParent && mFrames[parent].children == 0};
     // The siblings it closes are no ancestors of it.
     for (size_t i = parent + 1; i < mFrames.size(); ++i) countSteps(mFrames[i], -1);
 

@@ -32,7 +32,7 @@ private:
     struct Element {
         const TagFrame* frame;
         std::string_view id;
-        std::vector<std::string_view> classes;
+        const std::vector<std::string_view>& classes;
         bool firstChild;
     };
 
@@ -48,6 +48,7 @@ private:
     std::vector<FrameState> mFrames;  // one per frame of the stack, bottom first
     std::vector<int32_t> mOpenSteps;  // per step, the open elements that reached it
     uint64_t mGeneration = 0;         // of the rules the states were made with
+    std::vector<std::string_view> mClasses;  // of the element being matched
 };
 
 // Whether an element of the tag, opening, closes an open one of the other

@@ -27,6 +27,7 @@ size_t StyleRules::cost(const Declarations& declarations) {
 }
 
 void StyleRules::indexCompound(const Compound& compound, Place place) {
+    mAsksClasses = mAsksClasses || !compound.classes.empty();
     if (!compound.id.empty()) mById[compound.id].push_back(place);
     else if (!compound.classes.empty()) mByClass[compound.classes.front()].push_back(place);
     else if (!compound.tag.empty()) mByTag[compound.tag].push_back(place);
@@ -64,6 +65,7 @@ void StyleRules::clear() {
     mByClass.clear();
     mByTag.clear();
     mOthers.clear();
+    mAsksClasses = false;
     mSteps = 0;
     ++mGeneration;
     mHeld = 0;

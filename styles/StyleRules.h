@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,9 @@ public:
     uint64_t generation() const { return mGeneration; }
     uint32_t stepCount() const { return mSteps; }
 
+    // Whether any compound asks for an id, or for classes.
+    bool asksIds() const { return !mById.empty(); }
+    bool asksClasses() const { return mAsksClasses; }
     const Rule& rule(uint32_t index) const { return mRules[index]; }
     const Declarations& declarations(const Rule& rule) const { return mBlocks[rule.block]; }
 
@@ -65,11 +69,16 @@ public:
     }
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<Place>>;
+    // Looked up by views of the element's names, without copies.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<Place>, NameHash, std::equal_to<>>;
     template <class Visit>
     static void visitAll(const Index& index, std::string_view key, Visit& visit) {
         if (key.empty() || index.empty()) return;
-        auto found = index.find(std::string(key));
+        auto found = index.find(key);
         if (found == index.end()) return;
         for (const Place& place : found->second) visit(place);
     }
@@ -81,6 +90,7 @@ private:
     std::vector<Declarations> mBlocks;
     Index mById, mByClass, mByTag;
     std::vector<Place> mOthers;
+    bool mAsksClasses = false;
     uint32_t mSteps = 0;
     uint64_t mGeneration = 0;
     size_t mHeld = 0;  // estimated bytes of the rules

@@ -252,7 +252,7 @@ using tables::openCell;
 // write nothing.
 std::vector<ElementRow> TableFamily::elementRows() {
     // A table's cells are boxes, where an image cannot float.
-    constexpr uint16_t kTableTraits = kTablePart | kKeepsImagesInPlace;
+    constexpr Traits kTableTraits = kTablePart | kKeepsImagesInPlace;
     auto marksHead = [this](bool head) -> Handler {
         return [this, head](CConv& c) {
             c.popFrame();

@@ -242,13 +242,13 @@ TEST(CascadeCostTest, RulesBeyondThePagesCapacityAreDroppedWithAWarning) {
 TEST(CssValuesTest, FontSizesInTheDocumentsPoints) {
     struct Case { const char* value; double points; } cases[] = {
         {"16px", 10}, {"12pt", 10}, {"2em", 24}, {"150%", 18}, {"1ex", 6}, {"medium", 10}, {" X-Large ", 15},
-        {"larger", 14.4}, {"smaller", 10}, {"1in", 60}, {"1pc", 10}, {"1rem", 10}, {"8", 5}};
+        {"larger", 14.4}, {"smaller", 10}, {"1in", 60}, {"1pc", 10}, {"1rem", 10}, {"8", 5}, {"0", 0}};
     for (const auto& c : cases) {
         auto points = css::fontSizePoints(c.value, 12);
         ASSERT_TRUE(points) << c.value;
         EXPECT_NEAR(*points, c.points, 1e-9) << c.value;
     }
-    for (const char* value : {"bogus", "0", "-2pt", "inherit", "12zz"}) EXPECT_FALSE(css::fontSizePoints(value, 12)) << value;
+    for (const char* value : {"bogus", "-2pt", "inherit", "12zz"}) EXPECT_FALSE(css::fontSizePoints(value, 12)) << value;
 }
 
 TEST(CssValuesTest, WeightsAndShapes) {
