@@ -52,10 +52,13 @@ void Converter::singleTag(const std::string& name) {
         if (closing) endWhileHiding(name.substr(1), [this, &name] { singleTag(name); });
         return;
     }
+    const ElementStack& stack = mConv.elementStack();
+    const int styled = stack.openWith(kStyledFont), pages = stack.openWith(kBreakAfter);
+    const int lines = stack.openWith(kDisplayBlock);
     if (closing) {
-        const int styled = mConv.elementStack().openWith(kStyledFont);
         mConv.dispatchSingle(name);
-        return restoreFontsAfter(styled);
+        restoreFontsAfter(styled);
+        return breakAfter(pages, lines);
     }
     if (!styleBeforeHandler()) {
         // A single pair's frame stays, marked, for its end tag to close.
@@ -64,8 +67,15 @@ void Converter::singleTag(const std::string& name) {
     }
     const std::uint64_t serial = mConv.frames().back().serial;
     const double parentSize = mConv.currentSize();
+    // A single element's frame goes with its handler, and what it marked with it.
+    const TagFrame& frame = mConv.frames().back();
+    const bool marked = frame.has(kDisplayBlock | kBreakAfter) && !opensPair(name);
+    const bool block = marked && frame.has(kDisplayBlock);
+    const bool pageAfter = marked && frame.has(kBreakAfter);
     mConv.dispatchSingle(name);
     styleAfterHandler(serial, parentSize);
+    if (pageAfter) breakPage();
+    else if (block) breakLine();
 }
 
 void Converter::openTag(const std::string& name) {
@@ -78,9 +88,12 @@ void Converter::openTag(const std::string& name) {
 
 void Converter::closeTag(const std::string& name) {
     if (hiding()) return endWhileHiding(name, [this, &name] { closeTag(name); });
-    const int styled = mConv.elementStack().openWith(kStyledFont);
+    const ElementStack& stack = mConv.elementStack();
+    const int styled = stack.openWith(kStyledFont), pages = stack.openWith(kBreakAfter);
+    const int lines = stack.openWith(kDisplayBlock);
     mConv.dispatchClose(name);
     restoreFontsAfter(styled);
+    breakAfter(pages, lines);
 }
 
 // ***  Styles  ***
@@ -89,10 +102,14 @@ bool Converter::styleBeforeHandler() {
     mCascaded = nullptr;
     bool printed = !mConv.ownAttribute("hidden");
     if (printed && (!mStyles.rules().empty() || !mStyleAttribute.empty())) {
-        mCascaded = &mStyles.cascade(mConv, read_declarations(mStyleAttribute));
+        mStyleDeclarations = read_declarations(mStyleAttribute);
+        mCascaded = &mStyles.cascade(mConv, mStyleDeclarations);
         printed = apply_style_to_attributes(mConv, *mCascaded);
     }
-    if (printed) return true;
+    if (printed) {
+        if (mCascaded) breakBefore(*mCascaded);
+        return true;
+    }
     mHiddenRoot = mConv.frames().size() - 1;
     mConv.elementStack().markTop(kHidden);
     return false;
@@ -117,6 +134,45 @@ void Converter::restoreFontsAfter(int styledBefore) {
     mConv.emitFamily();
     mConv.emitSize();
     mConv.emitColor();
+}
+
+// The breaks the element's style asks for before it; those it asks for
+// after it are marked on its frame.
+void Converter::breakBefore(const CascadedStyle& style) {
+    ElementStack& stack = mConv.elementStack();
+    if (breaks_page_before(style)) breakPage(true);
+    if (breaks_page_after(style)) stack.markTop(kBreakAfter);
+    const Traits kBlockTraits = kStartsLine | kNests | kTablePart | kHidden;
+    if (displays_as_block(style) && !(stack.top().traits & kBlockTraits) && stack.openWith(kBoxed) == 0) {
+        breakLine();
+        stack.markTop(kDisplayBlock);
+    }
+}
+
+// The breaks the elements that have just closed asked for after them.
+void Converter::breakAfter(int pagesBefore, int linesBefore) {
+    const ElementStack& stack = mConv.elementStack();
+    if (stack.openWith(kBreakAfter) < pagesBefore) breakPage();
+    else if (stack.openWith(kDisplayBlock) < linesBefore) breakLine();
+}
+
+void Converter::breakLine() {
+    mConv.flushText();
+    mConv.inlineGroups().suspend(mConv);
+    mConv.write("\\par ");
+}
+
+// A page break, where one can stand: not in a table, a box or a macro
+// argument. besideTop: the element on top is the one the break comes
+// before, and does not hold it.
+void Converter::breakPage(bool besideTop) {
+    const ElementStack& stack = mConv.elementStack();
+    const Traits own = besideTop ? stack.top().traits : 0;
+    const auto inside = [&](Traits trait) { return stack.openWith(trait) - ((own & trait) ? 1 : 0) > 0; };
+    if (inside(kTablePart) || inside(kBoxed)) return;
+    mConv.flushText();
+    mConv.inlineGroups().suspend(mConv);
+    mConv.write("\\par\\newpage\n");
 }
 
 // Inside an element that is not printed, an end tag only removes the

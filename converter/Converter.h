@@ -95,6 +95,10 @@ private:
     // Writes the fonts and colours around an element whose style changed
     // them, once it has closed.
     void restoreFontsAfter(int styledBefore);
+    void breakBefore(const CascadedStyle& style);
+    void breakAfter(int pagesBefore, int linesBefore);
+    void breakPage(bool besideTop = false);
+    void breakLine();
     bool opensPair(const std::string& name) const { return mConv.isSingleTag("/" + name); }
     void endWhileHiding(const std::string& tag, const std::function<void()>& outside);
     void startBody();
@@ -114,6 +118,7 @@ private:
     SpiderTable mSpiderTable;
     TableFamily mTables;
     std::map<std::string, Attribute> mStyleAttribute;  // of the tag being read
+    Declarations mStyleDeclarations;                   // read from it
     const CascadedStyle* mCascaded = nullptr;          // of the element being opened
     size_t mHiddenRoot = 0;  // the frame of the outermost element not printed
     bool mBodyStarted = false;

@@ -181,11 +181,15 @@ void CConv::startItemForStrayContent(bool belowTop) {
 
 bool CConv::flushText() {
     if (!mWriter.hasPendingText()) return false;
-    if (mWriter.pendingTextIsVisible()) {
+    const bool visible = mWriter.pendingTextIsVisible();
+    if (visible) {
         startItemForStrayContent();
         mInlineGroups.resume(*this);
     }
+    const char* decoration = visible && !mPreformatted ? decorationOpening() : nullptr;
+    if (decoration) write(decoration);
     mWriter.writePendingText();
+    if (decoration) write('}');
     return true;
 }
 

@@ -125,6 +125,8 @@ public:
     void setProperty(Property property, AttributeType at, int32_t value, const std::string& text);
 
     // ***  Text  ***
+    // The case of the letters as text-transform asks.
+    static void transformLetters(std::string& text, std::string_view transform);
     void _filter_text(const char* text);
     void _filter_text(const char* text, size_t length);
     bool flushText();
@@ -200,6 +202,7 @@ public:
     void startItemForStrayContent(bool belowTop = false);
 
 private:
+    const char* decorationOpening() const;
     // How a tag is handled: the handler and what pending text becomes first.
     struct TagHandler {
         Handler run;
@@ -251,6 +254,7 @@ private:
 
     ElementStack mElements;
     bool mPreformatted = false;
+    std::string mTransformed;  // text in the case its element asks for
     bool mFloatAwaiting = false;
 
     ColorTable mColors;

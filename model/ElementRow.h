@@ -90,12 +90,15 @@ enum Trait : Traits {
     // own.
     kLink = 1 << 14,
     // Set on a frame by the style sheets, not by rows: the element is not
-    // printed (display: none), or it changed the font or colour.
+    // printed (display: none); it changed the font or colour; a page
+    // breaks after it; an inline element set as a block, on lines of its own.
     kHidden = 1 << 15,
     kStyledFont = 1 << 16,
-    kTraitCount = 17
+    kBreakAfter = 1 << 17,
+    kDisplayBlock = 1 << 18,
+    kTraitCount = 19
 };
-static_assert(kStyledFont == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
+static_assert(kDisplayBlock == 1 << (kTraitCount - 1), "kTraitCount counts every trait");
 
 // What the enclosing formatting needs written once frames of the element
 // are gone.

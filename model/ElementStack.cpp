@@ -10,7 +10,7 @@ constexpr size_t kTracked = static_cast<size_t>(Property::Count);
 const std::array<std::string, kTracked> kKeys = {
     "@@@font_size", "@@@font_name", "@@@font_series", "@@@font_shape", "@@@font_color", "@@@par_align",
     "bgcolor",      "border",       "cellspacing",    "cellpadding",   "width",         "size",
-    "@@@tab_align"};
+    "@@@tab_align", "@@@text_decoration", "@@@text_transform"};
 
 // The property a key stands for, or -1. The keys are told apart by their
 // length and one byte, then compared once.
@@ -31,6 +31,8 @@ int trackedIndex(std::string_view key) {
                                   : Property::FontName);
     case 13: return is(key[8] == 's' ? Property::FontShape : Property::FontColor);
     case 14: return is(Property::FontSeries);
+    case 17: return is(Property::TextTransform);
+    case 18: return is(Property::TextDecoration);
     default: return -1;
     }
 }

@@ -31,8 +31,11 @@ enum class Property : uint8_t {
     Width,
     Size,
     TableAlign,
+    TextDecoration,  // "underline", "line-through" or "none"
+    TextTransform,   // "uppercase", "lowercase", "capitalize" or "none"
     Count
 };
+static_assert(static_cast<int>(Property::Count) <= 16, "a frame holds its properties in 16 bits");
 
 // The frame key of a property ("@@@font_size", "bgcolor"). Formatting
 // properties have keys no attribute of the page can have.

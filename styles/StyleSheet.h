@@ -36,6 +36,11 @@ private:
 // presentational attributes it overrides (alignment, colours, widths,
 // borders) and whether it is printed at all; false when it is not.
 bool apply_style_to_attributes(CConv& conv, const CascadedStyle& style);
+// Whether the element's style asks for a page break before it, or after it.
+bool breaks_page_before(const CascadedStyle& style);
+bool breaks_page_after(const CascadedStyle& style);
+// Whether the element's style sets it as a block (display: block, list-item, table).
+bool displays_as_block(const CascadedStyle& style);
 // What it changes once the handler has opened the element: fonts, sizes and
 // colours on the element's frame, written. parentSize: the font size around
 // the element, which relative sizes scale. True when it changed any.

@@ -103,6 +103,25 @@ std::string listNumbering(const std::string& value) {
     return "";
 }
 
+std::string decorationLine(const std::string& value) {
+    const std::string text = lowerCase(value);
+    if (text.find("underline") != std::string::npos) return "underline";
+    if (text.find("line-through") != std::string::npos) return "line-through";
+    if (trimBlanks(text) == "none") return "none";
+    return "";
+}
+
+std::string letterCase(const std::string& value) {
+    const std::string word = lowerCase(trimBlanks(value));
+    if (word == "uppercase" || word == "lowercase" || word == "capitalize" || word == "none") return word;
+    return "";
+}
+
+bool breaksPage(const std::string& value) {
+    const std::string word = lowerCase(trimBlanks(value));
+    return word == "always" || word == "page" || word == "left" || word == "right";
+}
+
 int fontSeries(const std::string& weight) {
     const std::string word = lowerCase(trimBlanks(weight));
     if (word == "bold" || word == "bolder") return 1;

@@ -28,6 +28,15 @@ int borderPixels(const std::string& border, const std::string& width, const std:
 // list-style-type; empty for one without numbers.
 std::string listNumbering(const std::string& value);
 
+// "underline", "line-through" or "none" for a text-decoration; empty for
+// one print does not draw.
+std::string decorationLine(const std::string& value);
+// "uppercase", "lowercase", "capitalize" or "none"; empty for another value.
+std::string letterCase(const std::string& value);
+
+// Whether a page-break-before or -after value breaks the page.
+bool breaksPage(const std::string& value);
+
 // 1 for bold, 0 for normal; -1 when the value is neither.
 int fontSeries(const std::string& weight);
 // The shape bits of font-style and font-variant (1 italic, 2 slanted, 4

@@ -115,10 +115,56 @@ bool apply_style_to_attributes(CConv& conv, const CascadedStyle& style) {
     return true;
 }
 
+bool breaks_page_before(const CascadedStyle& style) {
+    const std::string* value = style.get("page-break-before");
+    return value && css::breaksPage(*value);
+}
+
+bool breaks_page_after(const CascadedStyle& style) {
+    const std::string* value = style.get("page-break-after");
+    return value && css::breaksPage(*value);
+}
+
+bool displays_as_block(const CascadedStyle& style) {
+    const std::string* display = style.get("display");
+    if (!display) return false;
+    const std::string word = lowerCase(trimBlanks(*display));
+    return word == "block" || word == "list-item" || word == "table" || word == "flex" || word == "grid";
+}
+
 // ***  After the handler: fonts and colours  ***
+
+namespace {
+
+// The labels of the items of a list that has just begun, for every depth
+// inside it: bullets of a kind, or none.
+void writeListLabels(CConv& conv, const std::string& tag, const std::string& value) {
+    const std::string kind = lowerCase(trimBlanks(value));
+    const bool numbered = tag == "ol";
+    std::string label;
+    if (kind == "none") label = "";
+    else if (numbered) return;  // the numbering follows the list's type
+    else if (kind == "disc") label = "\\textbullet";
+    else if (kind == "circle") label = "$\\circ$";
+    else if (kind == "square") label = "\\rule[0.3ex]{0.5ex}{0.5ex}";
+    else return;
+    for (const char* depth : {"i", "ii", "iii", "iv"}) {
+        conv.write(numbered ? "\\renewcommand{\\labelenum" : "\\renewcommand{\\labelitem");
+        conv.write(depth);
+        conv.write("}{");
+        conv.write(label);
+        conv.write("}");
+    }
+    conv.write('\n');
+}
+
+}  // namespace
 
 bool apply_style_fonts(CConv& conv, const CascadedStyle& style, double parentSize) {
     if (style.empty() || conv.frames().empty()) return false;
+    const std::string& tag = conv.frames().back().tag;
+    if (const std::string* list = style.get("list-style-type"); list && among(tag, {"ul", "ol", "dir", "menu"}))
+        writeListLabels(conv, tag, *list);
     bool changed = false;
     if (const std::string* weight = style.get("font-weight")) {
         const int series = css::fontSeries(*weight);
@@ -143,6 +189,18 @@ bool apply_style_fonts(CConv& conv, const CascadedStyle& style, double parentSiz
         if (auto points = css::fontSizePoints(*size, parentSize)) {
             conv.setSizePoints(*points);
             conv.emitSize();
+            changed = true;
+        }
+    }
+    if (const std::string* decoration = style.get("text-decoration")) {
+        if (std::string line = css::decorationLine(*decoration); !line.empty()) {
+            conv.setProperty(Property::TextDecoration, STRING_TYPE, line);
+            changed = true;
+        }
+    }
+    if (const std::string* transform = style.get("text-transform")) {
+        if (std::string kind = css::letterCase(*transform); !kind.empty()) {
+            conv.setProperty(Property::TextTransform, STRING_TYPE, kind);
             changed = true;
         }
     }
