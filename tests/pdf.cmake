@@ -22,3 +22,8 @@ set_tests_properties(table_text PROPERTIES LABELS typeset TIMEOUT 600)
 add_test(NAME pdf_colors COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_colors_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(pdf_colors PROPERTIES LABELS typeset TIMEOUT 300)
+
+# Style sheets as the PDF shows them: colours, fonts, sizes, places, what is hidden.
+add_test(NAME pdf_styles COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_styles_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_styles PROPERTIES LABELS typeset TIMEOUT 300)
