@@ -23,11 +23,11 @@ bool Converter::startBodyIfNeeded() {
     return true;
 }
 
-// Every page body starts on an empty stack, without the style rules of the
-// page before.
+// Every page body starts on an empty stack. The style rules a page gives
+// before its body starts are its own: those of the page before went when
+// its body ended.
 void Converter::resetPage() {
     mConv.resetStack();
-    mStyles.clear();
 }
 
 void Converter::startBody() {
@@ -114,6 +114,7 @@ void Converter::endBody() {
     mTables.endBody(mConv);
     mConv.setFloatAwaiting(false);
     resetPage();
+    mStyles.clear();
     mConv.setPreformatted(false);
     mConv.lists().resetDepth();
     mBodyStarted = false;

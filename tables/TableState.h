@@ -3,6 +3,7 @@
 // top, and the stack of open table elements ("table", "tr", "td", "th") that
 // decides which implied closes apply.
 
+#include "model/FormattingState.h"
 #include "tables/abstractTable.h"
 #include "tables/content_width.h"
 
@@ -45,6 +46,9 @@ struct TableState {
     int row_ctr = 0;        // rows opened in the current band
     int rowheight_ctr = 0;  // band rows whose \rowheight length is allocated
     int cell_ctr = 0;       // cells closed in the band: the open cell's index
+    // The fonts and colour written before the open cell's box, which its
+    // end brings back.
+    FormattingState::Written beforeCell;
     std::vector<SizeRequest> wlist;  // one per column
     std::vector<SizeRequest> hlist;  // one per allocated band row
     std::vector<SpanHeight> span_heights;

@@ -244,6 +244,7 @@ void openCell(CConv& conv, TableFamily& family, TableTag tag) {
     const bool ownAlign = conv.frames().back().attributes.count(kAlign) != 0;
     if (ownAlign) conv.renameAttribute(kAlign, Property::ParAlign);
     else conv.elementStack().set(propertyKey(Property::ParAlign), kLeft);
+    tables.top().beforeCell = conv.format().written();
     beginCellBox(conv, family, tables.top(), tag);
     if (header) conv.write(ownAlign ? "\\bfseries " : "\\bfseries \\center ");
 }
@@ -274,6 +275,7 @@ void closeCell(CConv& conv, TableFamily& family, TableTag tag, Closing closing) 
         for (int i = t.row_ctr - 1; i <= last; ++i) appendRaise(out, letterCodeText(static_cast<uint64_t>(i)));
     }
     conv.write(out.view());
+    conv.format().restore(t.beforeCell);
     ++t.cell_ctr;
     tables.tags.pop_back();
     if (closing == Closing::ByMarkup) {
