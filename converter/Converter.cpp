@@ -34,7 +34,12 @@ void Converter::title(const std::string& title) {
 
 void Converter::startTag(const std::string& name) {
     mStyleAttribute.clear();
-    if (!hiding()) return mConv.startTag(name);
+    if (!hiding()) {
+        // A start tag may end an open paragraph first.
+        const OpenMarks before = openMarks();
+        mConv.startTag(name);
+        return afterClosing(before, true);
+    }
     // An item or cell that is not printed ends where its next sibling starts.
     if (mConv.frames().back().has(kHidden) && closes_sibling(name, mConv.frames().back().tag)) mConv.popFrame();
     mConv.pushFrame(name);
@@ -52,13 +57,10 @@ void Converter::singleTag(const std::string& name) {
         if (closing) endWhileHiding(name.substr(1), [this, &name] { singleTag(name); });
         return;
     }
-    const ElementStack& stack = mConv.elementStack();
-    const int styled = stack.openWith(kStyledFont), pages = stack.openWith(kBreakAfter);
-    const int lines = stack.openWith(kDisplayBlock);
     if (closing) {
+        const OpenMarks before = openMarks();
         mConv.dispatchSingle(name);
-        restoreFontsAfter(styled);
-        return breakAfter(pages, lines);
+        return afterClosing(before);
     }
     if (!styleBeforeHandler()) {
         // A single pair's frame stays, marked, for its end tag to close.
@@ -88,12 +90,9 @@ void Converter::openTag(const std::string& name) {
 
 void Converter::closeTag(const std::string& name) {
     if (hiding()) return endWhileHiding(name, [this, &name] { closeTag(name); });
-    const ElementStack& stack = mConv.elementStack();
-    const int styled = stack.openWith(kStyledFont), pages = stack.openWith(kBreakAfter);
-    const int lines = stack.openWith(kDisplayBlock);
+    const OpenMarks before = openMarks();
     mConv.dispatchClose(name);
-    restoreFontsAfter(styled);
-    breakAfter(pages, lines);
+    afterClosing(before);
 }
 
 // ***  Styles  ***
@@ -127,8 +126,7 @@ void Converter::styleAfterHandler(std::uint64_t serial, double parentSize) {
     if (apply_style_fonts(mConv, *style, parentSize)) mConv.elementStack().markTop(kStyledFont);
 }
 
-void Converter::restoreFontsAfter(int styledBefore) {
-    if (mConv.elementStack().openWith(kStyledFont) >= styledBefore) return;
+void Converter::restoreFonts() {
     mConv.emitSeries();
     mConv.emitShape();
     mConv.emitFamily();
@@ -149,11 +147,19 @@ void Converter::breakBefore(const CascadedStyle& style) {
     }
 }
 
-// The breaks the elements that have just closed asked for after them.
-void Converter::breakAfter(int pagesBefore, int linesBefore) {
+Converter::OpenMarks Converter::openMarks() const {
     const ElementStack& stack = mConv.elementStack();
-    if (stack.openWith(kBreakAfter) < pagesBefore) breakPage();
-    else if (stack.openWith(kDisplayBlock) < linesBefore) breakLine();
+    return {stack.openWith(kStyledFont), stack.openWith(kBreakAfter), stack.openWith(kDisplayBlock)};
+}
+
+// What the elements that have just closed asked for after them: the fonts
+// around them written again, a page or line break. besideTop: the element
+// on top has just opened, after them.
+void Converter::afterClosing(OpenMarks before, bool besideTop) {
+    const OpenMarks now = openMarks();
+    if (now.fonts < before.fonts) restoreFonts();
+    if (now.pages < before.pages) breakPage(besideTop);
+    else if (now.lines < before.lines) breakLine();
 }
 
 void Converter::breakLine() {

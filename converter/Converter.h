@@ -92,11 +92,17 @@ private:
     // Writes the fonts and colours of the element's style, once its
     // handler has opened it (if its frame is still on top).
     void styleAfterHandler(std::uint64_t serial, double parentSize);
+    // The open elements whose styles ask for something once they close:
+    // fonts written again, a page break, a line break.
+    struct OpenMarks {
+        int fonts, pages, lines;
+    };
+    OpenMarks openMarks() const;
+    void afterClosing(OpenMarks before, bool besideTop = false);
     // Writes the fonts and colours around an element whose style changed
     // them, once it has closed.
-    void restoreFontsAfter(int styledBefore);
+    void restoreFonts();
     void breakBefore(const CascadedStyle& style);
-    void breakAfter(int pagesBefore, int linesBefore);
     void breakPage(bool besideTop = false);
     void breakLine();
     bool opensPair(const std::string& name) const { return mConv.isSingleTag("/" + name); }

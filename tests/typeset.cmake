@@ -81,6 +81,13 @@ add_test(NAME typeset_cases_latex_safe
                  ${CMAKE_CURRENT_SOURCE_DIR}/cases/latex_safe.txt)
 set_tests_properties(typeset_cases_latex_safe PROPERTIES LABELS typeset TIMEOUT 600)
 
+# What style sheets write (breaks, labels, underlines, hidden elements) typesets.
+add_test(NAME typeset_cases_styles
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/typeset_cases.py
+                 $<TARGET_FILE:hlx> ${CMAKE_CURRENT_SOURCE_DIR}/typeset/typeset.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/cases/styles.txt)
+set_tests_properties(typeset_cases_styles PROPERTIES LABELS typeset TIMEOUT 600)
+
 # Paper, margin and path options that LaTeX could not read are reported
 # and ignored: the document still typesets.
 add_test(NAME typeset_hostile_options
