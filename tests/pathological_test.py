@@ -49,6 +49,9 @@ STYLE_CASES = {
     "20000 nested div elements under chained rules":
         (HEAD + b"div p {color:red} div div {margin:0} .a div div {margin:1} body div {margin:2}" + BODY
          + b"<div class=a>x" * 20000, 60, 400),
+    "100000 nested div elements under child and descendant chains":
+        (HEAD + b"div > div > div {color:red} .a div .b div {font-weight:bold} li:first-child {color:blue}" + BODY
+         + b"<div class=a>x<div class=b>y" * 50000, 60, 400),
     "10 MB selector group of a,": (HEAD + b"a," * 5000000 + b"a {color:red}" + BODY + b"x", 10, 200),
     "10 MB unclosed style sheet": (HEAD + b"word " * 2000000, 10, 200),
     "10 MB of distinct rules": (HEAD + b"".join(b"#x%d .y%d {color:red; margin:%d}\n" % (i, i, i)
