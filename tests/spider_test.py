@@ -231,6 +231,16 @@ class LocalFiles(TestCase):
             out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href, "-allowfilefetch")
             self.assertIn(SHEET_FONT["outside"], out, href)
 
+    def test_imports_reach_only_the_folder_tree(self):
+        write(self.site, "sub/imports.css", "@import 'deeper.css'; @import '../../outside.css';")
+        out = self.convert("<head><link rel=stylesheet href=sub/imports.css></head><p>t")
+        self.assertIn(SHEET_FONT["deeper"], out)
+        self.assertNotIn(SHEET_FONT["outside"], out)
+        for sheet in ("'../outside.css'", "url(escape.css)", 'url("%s")' % os.path.join(self.dir.name, "outside.css")):
+            page = "<head><style>@import %s;</style></head><p>t" % sheet
+            self.assertNotIn(SHEET_FONT["outside"], self.convert(page), sheet)
+            self.assertIn(SHEET_FONT["outside"], self.convert(page, "-allowfilefetch"), sheet)
+
     def test_linked_pages_outside_the_folder_tree_are_refused(self):
         out = self.convert('<a href="escape.html">e</a>')
         self.assertNotIn("@OUTSIDEPAGE@", out)
