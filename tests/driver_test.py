@@ -317,7 +317,8 @@ class FetchTest(unittest.TestCase):
         os.chmod(alone, 0o755)
         env = {"PATH": "/nonexistent"}
         p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-spiderlimit", "0"],
-                           input=b"<head><link rel=stylesheet href='s.css'></head>t", capture_output=True, env=env, timeout=60)
+                           input=b"<head><link rel=stylesheet href='s.css'></head>t", capture_output=True, env=env,
+                           timeout=60)
         self.assertEqual(p.stderr.decode(), "Could not open linked file s.css\n")
         self.assertEqual(body(p.stdout.decode()), "t")
         p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-url", self.base, "-"],
@@ -343,7 +344,8 @@ class FetchTest(unittest.TestCase):
 
     def test_a_sheet_is_fetched_once_per_page(self):
         self.serve("self.css", "</style><link rel=stylesheet href='self.css'><link rel=stylesheet href='self.css'>")
-        self.serve("self.html", "<head><link rel=stylesheet href='self.css'><link rel=stylesheet href='self.css'></head><p>t"
+        self.serve("self.html", "<head><link rel=stylesheet href='self.css'><link rel=stylesheet href='self.css'>"
+                   "</head><p>t"
                    "<a href='self2.html'>next</a>")
         self.serve("self2.html", "<head><link rel=stylesheet href='self.css'></head><p>u")
         r = Run(["-tmp", self.dir.name + "/", "-url", self.base + "self.html", "-"])
@@ -353,7 +355,8 @@ class FetchTest(unittest.TestCase):
 
     def test_a_sheet_linked_again_keeps_its_rules(self):
         self.serve("red.css", "p {color: red}")
-        self.serve("red.html", "<head><link rel=stylesheet href='red.css'><link rel=stylesheet href='red.css'></head><p>t")
+        self.serve("red.html", "<head><link rel=stylesheet href='red.css'><link rel=stylesheet href='red.css'>"
+                   "</head><p>t")
         r = self.hlx("-url", self.base + "red.html", "-")
         self.assertEqual(r.err, "Fetching %sred.html\n" % self.base)
         self.assertEqual(self.server.counts["/red.css"], 1)
@@ -362,7 +365,8 @@ class FetchTest(unittest.TestCase):
     def test_a_page_fetches_at_most_fifty_sheets(self):
         for i in range(60):
             self.serve("many%d.css" % i, "p {color: red}")
-        self.serve("many.html", "<head>" + "".join("<link rel=stylesheet href='many%d.css'>" % i for i in range(60)) + "</head>t")
+        links = "".join("<link rel=stylesheet href='many%d.css'>" % i for i in range(60))
+        self.serve("many.html", "<head>" + links + "</head>t")
         r = self.hlx("-url", self.base + "many.html", "-")
         self.assertEqual(r.rc, 0)
         self.assertEqual(sum(self.server.counts["/many%d.css" % i] for i in range(60)), 50)

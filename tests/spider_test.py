@@ -164,7 +164,8 @@ class ServedSite(TestCase):
         self.assertIn("@TOP@", r.out)
 
     def test_a_sheet_address_keeps_its_query(self):
-        base = self.site({"q.html": '<head><link rel=stylesheet href="s.css?v=1"></head><p>t', "s.css": "p {font-family: Helvetica}"})
+        base = self.site({"q.html": '<head><link rel=stylesheet href="s.css?v=1"></head><p>t',
+                          "s.css": "p {font-family: Helvetica}"})
         r = Run(["-url", base + "q.html", "-", "-spiderlimit", "0"])
         self.assertIn(SHEET_FONT["sheet"], r.out)
 
@@ -226,7 +227,8 @@ class LocalFiles(TestCase):
         outside = os.path.join(self.dir.name, "outside.css")
         for href in ('"%s"' % outside, "'%s'" % outside, outside, '"../outside.css"', "../../../" + outside,
                      "'escape.css'", "up/outside.css", '"file://%s"' % outside, "'FILE:%s'" % outside):
-            self.assertNotIn(SHEET_FONT["outside"], self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href), href)
+            out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href)
+            self.assertNotIn(SHEET_FONT["outside"], out, href)
         for href in (outside, "'../outside.css'", "escape.css"):
             out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href, "-allowfilefetch")
             self.assertIn(SHEET_FONT["outside"], out, href)
@@ -247,7 +249,8 @@ class LocalFiles(TestCase):
         self.assertIn("@OUTSIDEPAGE@", self.convert('<a href="escape.html">e</a>', "-allowfilefetch"))
 
     def test_a_local_first_page_opens_its_own_folder_tree(self):
-        write(self.site, "index.html", '<head><link rel=stylesheet href="inside.css"><link rel=stylesheet href="up/outside.css"></head>'
+        write(self.site, "index.html", '<head><link rel=stylesheet href="inside.css">'
+                                       '<link rel=stylesheet href="up/outside.css"></head>'
                                        '<p><a href="page.html">p</a>')
         write(self.site, "page.html", "@PAGE@")
         r = Run(["-url", os.path.join(self.site, "index.html"), "-"], cwd=self.dir.name)
@@ -267,7 +270,8 @@ class LocalFiles(TestCase):
 
     def test_a_remote_first_page_reaches_no_local_file(self):
         r = Run(["-url", "http://127.0.0.1:1/", "-spiderlimit", "0"],
-                b'<head><link rel=stylesheet href="/%s"></head><p>t' % os.path.join(self.site, "inside.css").encode(), cwd=self.site)
+                b'<head><link rel=stylesheet href="/%s"></head><p>t' % os.path.join(self.site, "inside.css").encode(),
+                cwd=self.site)
         self.assertNotIn(SHEET_FONT["inside"], r.out)
 
     def test_the_fetch_helper_is_not_taken_from_the_working_directory(self):
