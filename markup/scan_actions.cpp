@@ -365,16 +365,17 @@ namespace {
 
 constexpr std::string_view kTagBlanks = " \t\r\n\x13";
 
-// The value of the attribute at `at`, after its name, and where it ends.
+// The value of the attribute whose name ends at `at`, and where it ends. A
+// value without its closing quote runs to the end of the tag.
 std::pair<std::string_view, size_t> tag_attribute_value(std::string_view tag, size_t at) {
     at = std::min(tag.find_first_not_of(kTagBlanks, at), tag.size());
-    if (tag[at] != '=') return {{}, at};
-    at = tag.find_first_not_of(kTagBlanks, at + 1);
-    if (tag[at] == '"' || tag[at] == '\'') {
-        size_t close = tag.find(tag[at], at + 1);
+    if (at == tag.size() || tag[at] != '=') return {{}, at};
+    at = std::min(tag.find_first_not_of(kTagBlanks, at + 1), tag.size());
+    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) {
+        size_t close = std::min(tag.find(tag[at], at + 1), tag.size());
         return {tag.substr(at + 1, close - at - 1), close + 1};
     }
-    size_t end = tag.find_first_of(" \t\r\n\x13>", at);
+    size_t end = std::min(tag.find_first_of(" \t\r\n\x13>", at), tag.size());
     return {tag.substr(at, end - at), end};
 }
 

@@ -82,6 +82,7 @@ const ScanCase kScanCases[] = {
     {"style of another type is skipped", "<style type=text/x>p {color: red}</style>x", "TEXT\"x\""},
     {"style for the screen is skipped", "<style media=\"screen\">p {color: red}</style>x", "TEXT\"x\""},
     {"style with an unclosed quote is skipped", "<style title=\"a>p {color: red}</style>x", "TEXT\"x\""},
+    {"link whose value runs into a quote", "<link a=b=\"\n=\">x", "TEXT\"x\""},
     {"title wins the tie with a start tag", "<title><titles>",
      "TITLE_START TAG_END OPEN_TAG(titles) TAG_END"},
     {"br with a slash", "<br/>", "SINGLE_TAG(br) TAG_END"},
