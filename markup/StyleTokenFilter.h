@@ -5,9 +5,9 @@
 // cannot be read or with a dangling comma or combinator, a declaration
 // without a value, a value without a declaration, a block left without
 // declarations. A rule cut short by the end of an @media block or by an
-// at-rule is dropped. A rule's tokens are held back until its
-// first complete declaration, so that a rule that turns out empty is dropped
-// whole; a style sheet that ends inside a rule ends the rule first.
+// at-rule is dropped. A rule's tokens are held back until its first complete
+// declaration, so that a rule that turns out empty is dropped whole; a style
+// sheet that ends inside a rule ends the rule first.
 //
 // A rule whose selectors hold more than kMaxSelectorParts parts is dropped
 // whole with a warning, so that what is held back stays bounded.

@@ -379,8 +379,12 @@ class FetchTest(unittest.TestCase):
         self.serve(name, "<head><style>%s</style></head><p>t <span>s</span>" % sheet)
         return self.hlx("-url", self.base + name, "-")
 
-    # The imported sheets colour the paragraph red; the page's own sheet
-    # colours the span blue after its imports.
+    def assertColoured(self, r, red, msg=None):
+        """The imported sheets colour the paragraph red; the page's own
+        sheet colours the span blue after its imports."""
+        self.assertEqual("\\color{red}t" in r.out, red, msg)
+        self.assertIn("\\color{blue}s", r.out, msg)
+
     def test_an_import_reads_its_sheet_in_place(self):
         self.serve("red.css", "p {color: red}")
         for rules, read in (('@import url("red.css");', True),
@@ -392,16 +396,13 @@ class FetchTest(unittest.TestCase):
                             ("@media print {} @import 'red.css';", False)):
             r = self.imports("imp.html", rules + " span {color: blue}")
             self.assertEqual(r.err, "Fetching %simp.html\n" % self.base, rules)
-            self.assertEqual("\\color{red}t" in r.out, read, rules)
-            self.assertIn("\\color{blue}s", r.out, rules)
+            self.assertColoured(r, read, rules)
 
     def test_an_import_names_a_sheet_beside_the_sheet_it_is_in(self):
         self.serve("sub/main.css", "@import 'part.css'; span {color: blue}")
         self.serve("sub/part.css", "p {color: red}")
         self.serve("sub.html", "<head><link rel=stylesheet href='sub/main.css'></head><p>t <span>s</span>")
-        r = self.hlx("-url", self.base + "sub.html", "-")
-        self.assertIn("\\color{red}t", r.out)
-        self.assertIn("\\color{blue}s", r.out)
+        self.assertColoured(self.hlx("-url", self.base + "sub.html", "-"), True)
 
     def test_what_an_imported_sheet_leaves_open_ends_with_it(self):
         for i, sheet in enumerate(("q {margin: 0", "q {margin:", "q", "q >", "@media print { q {margin: 0}",
@@ -409,8 +410,7 @@ class FetchTest(unittest.TestCase):
             self.serve("open%d.css" % i, sheet)
             r = self.imports("open.html", "@import 'open%d.css'; p {color: red} span {color: blue}" % i)
             self.assertEqual(r.err, "Fetching %sopen.html\n" % self.base, sheet)
-            self.assertIn("\\color{red}t", r.out, sheet)
-            self.assertIn("\\color{blue}s", r.out, sheet)
+            self.assertColoured(r, True, sheet)
 
     def test_sheets_that_import_each_other_are_read_once(self):
         self.serve("a.css", "@import 'b.css'; @import 'a.css'; p {color: red}")
@@ -418,8 +418,7 @@ class FetchTest(unittest.TestCase):
         r = self.imports("cycle.html", "@import 'a.css'; @import 'b.css'; span {color: blue}")
         self.assertEqual(r.err, "Fetching %scycle.html\n" % self.base)
         self.assertEqual([self.server.counts[n] for n in ("/a.css", "/b.css", "/missing.css")], [1, 1, 1])
-        self.assertIn("\\color{red}t", r.out)
-        self.assertIn("\\color{blue}s", r.out)
+        self.assertColoured(r, True)
 
     def test_imports_nest_at_most_ten_deep(self):
         for i in range(12):
@@ -427,7 +426,7 @@ class FetchTest(unittest.TestCase):
         r = self.imports("deep.html", "@import 'deep0.css'; span {color: blue}")
         self.assertEqual(r.err.count("Includes nested too deeply\n"), 1)
         self.assertEqual([self.server.counts["/deep%d.css" % i] for i in range(12)], [1] * 10 + [0, 0])
-        self.assertIn("\\color{blue}s", r.out)
+        self.assertColoured(r, False)
 
     def test_without_styles_nothing_is_imported(self):
         self.serve("none.css", "p {color: red}")

@@ -57,6 +57,13 @@ std::string scan(const std::string& html, bool styles = true) {
     return tokens;
 }
 
+// A case's title as a test name.
+std::string test_name(const char* title) {
+    std::string name;
+    for (const char* c = title; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct ScanCase {
     const char* title;
     std::string html;
@@ -142,12 +149,7 @@ const ScanCase kScanCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScannerTest, ::testing::ValuesIn(kScanCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.title; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.title); });
 
 // The tokens a style sheet gives the grammar, between its STYLE_START and
 // STYLE_END. Rules of the sheets below have the block {c:x}, whose tokens
@@ -236,12 +238,7 @@ const SheetCase kSheetCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest, ::testing::ValuesIn(kSheetCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.title; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.title); });
 
 TEST(ScannerStyles, StylesOffSkipsSheetsAndInlineStyles) {
     EXPECT_EQ(scan("<style>p {color: red}</style>x", false), "TEXT\"x\"");
