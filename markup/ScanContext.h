@@ -22,9 +22,25 @@ struct ScanContext {
     bool dropText = true;   // drop white space, and once the body has started all text
     char closingChar = '}'; // ends the current declaration block or inline style
     bool utf8 = false;      // the page is read as UTF-8
-    std::string href;       // address taken from the link tag being scanned
     int commentReturn = 0;  // the state a style-sheet comment returns to
     int blockDepth = 0;     // nesting of the block being skipped in a style sheet
+
+    // The attributes of the link or style tag being scanned that decide
+    // whether it brings a style sheet.
+    struct SheetTag {
+        std::string href, rel, media, type;
+    };
+    SheetTag sheetTag;
+
+    // The at-rule being scanned: its kind and the text between its name and
+    // its ";" or "{".
+    enum class AtRule { Other, Media, Import, Charset };
+    AtRule atRule = AtRule::Other;
+    std::string atPrelude;
+    // @media blocks whose rules apply and whose "}" is still to come.
+    int mediaDepth = 0;
+    // No rule other than @charset and @import has come yet in this sheet.
+    bool importsAllowed = true;
     // While set, character data is appended to this value, which the
     // scanner then returns in place of a new one.
     TokenValue* mergeTarget = nullptr;
@@ -35,10 +51,14 @@ struct ScanContext {
     // Set when the token just returned ended a linked sheet: it has no text.
     bool endedSheet = false;
 
-    // Suspended inputs while linked style sheets are read in their place.
+    // Suspended inputs while linked or imported style sheets are read in
+    // their place.
     struct Include {
         yy_buffer_state* buffer;  // the buffer of the including input
         FetchPipe sheet;          // the pipe of the sheet read in its place
+        std::string address;      // the sheet's address, the base of its imports
+        bool imported;            // named by @import: its end resumes the sheet around it
+        int mediaDepth;           // of the including sheet
     };
     static constexpr size_t kMaxIncludeDepth = 10;
     std::vector<Include> includes;

@@ -37,8 +37,6 @@ void StyleTokenFilter::take(Token token) {
     case Place::SkippedBlock:
         return takeInSheet(token);
     case Place::Selector:
-    case Place::SelectorSpace:
-    case Place::SelectorComma:
         return takeInSelector(token);
     case Place::Block:
     case Place::PropertyName:
@@ -46,60 +44,77 @@ void StyleTokenFilter::take(Token token) {
     }
 }
 
-// Between rules, and in the block of a rule that is dropped.
+// Between rules, and in a rule that is dropped.
 void StyleTokenFilter::takeInSheet(Token token) {
     if (token.kind == STYLE_END || token.kind == kEndOfInput) return endSheet(token);
     if (mPlace == Place::SkippedSelector) {
         if (token.kind == DECL_OPEN) mPlace = Place::SkippedBlock;
+        if (token.kind == RULE_BOUNDARY) mPlace = Place::RuleStart;
         return drop(token);
     }
     if (mPlace == Place::SkippedBlock) {
         if (token.kind == DECL_CLOSE) mPlace = Place::RuleStart;
         return drop(token);
     }
-    if (token.kind == SELECTOR_PART) {
+    switch (token.kind) {
+    case SELECTOR_PART:
         hold(token);
         mHeldParts = 1;
+        mJoin = 0;
         mPlace = Place::Selector;
-    } else if (token.kind == DECL_OPEN) {
-        mPlace = Place::SkippedBlock;  // a block without a selector
-        drop(token);
-    } else {
-        drop(token);  // spaces and commas before a selector
+        return;
+    case DECL_OPEN:  // a block without a selector
+        mPlace = Place::SkippedBlock;
+        return drop(token);
+    case SELECTOR_COMMA:
+    case SELECTOR_CHILD:
+    case SELECTOR_SIBLING:
+    case SELECTOR_BAD:
+        return skipSelector(token);
+    default:  // spaces and boundaries before a selector
+        return drop(token);
     }
 }
 
-// Spaces and commas are held only when a part follows them.
+// A space is held only when a part follows it; a combinator or comma takes
+// the place of the spaces around it.
 void StyleTokenFilter::takeInSelector(Token token) {
+    bool joinable = mJoin == 0 || mJoin == SELECTOR_SPACE;
     switch (token.kind) {
     case SELECTOR_PART:
-        if (mPlace == Place::SelectorSpace) hold({SELECTOR_SPACE, nullptr});
-        if (mPlace == Place::SelectorComma) hold({SELECTOR_COMMA, nullptr});
+        if (mJoin) hold({mJoin, nullptr});
         hold(token);
-        mPlace = Place::Selector;
-        if (++mHeldParts > kMaxSelectorParts) skipRule();
+        mJoin = 0;
+        if (++mHeldParts > kMaxSelectorParts) skipOversizeRule();
         return;
     case SELECTOR_SPACE:
-        if (mPlace == Place::Selector) mPlace = Place::SelectorSpace;
+        if (!mJoin) mJoin = SELECTOR_SPACE;
         return;
     case SELECTOR_COMMA:
-        mPlace = Place::SelectorComma;
+    case SELECTOR_CHILD:
+    case SELECTOR_SIBLING:
+        if (!joinable) return skipSelector(token);
+        mJoin = token.kind;
         return;
     case DECL_OPEN:
-        if (mPlace == Place::SelectorComma) {  // a selector list that ends in a comma
+        if (!joinable) {  // a selector that ends in a comma or combinator
             dropHeld();
             mPlace = Place::SkippedBlock;
-            return;
+            return drop(token);
         }
         hold(token);
         mBlockReleased = false;
         mPlace = Place::Block;
         return;
+    case RULE_BOUNDARY:
+        dropHeld();
+        mPlace = Place::RuleStart;
+        return drop(token);
     case STYLE_END:
     case kEndOfInput:
         return endSheet(token);
     default:
-        return drop(token);
+        return skipSelector(token);
     }
 }
 
@@ -150,7 +165,13 @@ void StyleTokenFilter::endBlock() {
     mPlace = mInSheet ? Place::RuleStart : Place::Content;
 }
 
-void StyleTokenFilter::skipRule() {
+void StyleTokenFilter::skipSelector(Token token) {
+    drop(token);
+    dropHeld();
+    mPlace = Place::SkippedSelector;
+}
+
+void StyleTokenFilter::skipOversizeRule() {
     dropHeld();
     mPlace = Place::SkippedSelector;
     diagnostics::styleRulesDropped();

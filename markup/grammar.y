@@ -48,6 +48,10 @@ void hlxerror(MarkupReader& reader, const char* message) { reader.reportError(me
 %token <value> INT_VALUE PERCENT_VALUE STRING_VALUE OFFSET_VALUE ATTR_NAME ATTR_NAME_EQ SELECTOR_PART
 %token TAG_END HTML_START HTML_END HEAD_START HEAD_END TITLE_START TITLE_END
 %token DECL_OPEN DECL_CLOSE STYLE_START STYLE_END SELECTOR_COMMA SELECTOR_SPACE
+%token SELECTOR_CHILD SELECTOR_SIBLING
+/* Seen only by the style token filter: a selector that cannot be read, and
+ * a point in a sheet where a rule begun before it ends unread. */
+%token SELECTOR_BAD RULE_BOUNDARY
 
 %type <value> title_text title_text_opt single_start single_element open_start open_tag close_tag element
 
@@ -196,6 +200,8 @@ compound_selector
 selector
     : compound_selector                     { reader.beginSelector(); }
     | selector SELECTOR_SPACE compound_selector { reader.extendSelector(' '); }
+    | selector SELECTOR_CHILD compound_selector { reader.extendSelector('>'); }
+    | selector SELECTOR_SIBLING compound_selector { reader.extendSelector('+'); }
     ;
 selector_group
     : selector                              { reader.beginSelectorGroup(); }

@@ -43,10 +43,42 @@ TokenValue* text_value(const char* text, int length);
 // A style property's value without comments and surrounding white space.
 TokenValue* declaration_value(const char* text, int length);
 
-// Keeps the address of a link tag; a double-quoted one only when it names a ".css" file.
-void take_href(ScanContext& scan, const char* text, int length, bool doubleQuoted);
+// ***  Style sheets  ***
+
+// One simple selector as the grammar takes it: a type name in lower case or
+// "*"; ".class" and "#id" as written; "[name]" or "[name<op>value]" with the
+// name in lower case and the value without its quotes; ":name" or "::name"
+// with the name in lower case and its argument as written. Escapes in names
+// and values stand for their characters.
+TokenValue* selector_part(const ScanContext& scan, const char* text, int length);
+
+// Whether a media list ("screen, print") covers the printed page: it is
+// empty, or one of its queries names the type all or print.
+bool media_list_applies(std::string_view list);
+
+// A new sheet starts: no @media block open, @import allowed.
+void start_sheet(ScanContext& scan);
+bool in_imported_sheet(const ScanContext& scan);
+
+// Takes the attributes of a link or style tag, "<name ...>", that decide
+// whether it brings a style sheet.
+void read_sheet_tag(ScanContext& scan, const char* text, int length);
+// Whether the style element just scanned holds a sheet for the printed page.
+bool style_tag_applies(const ScanContext& scan);
+// Whether the link just scanned names a style sheet for the printed page.
+bool link_tag_applies(const ScanContext& scan);
 // The linked sheet's address resolved against the page.
 std::string linked_sheet_address(const ScanContext& scan);
+
+// An at-rule of a sheet: its name without "@", the text of its prelude.
+void start_at_rule(ScanContext& scan, const char* name, int length);
+void add_to_prelude(ScanContext& scan, const char* text, int length);
+// Whether the block of the at-rule just scanned holds rules that apply.
+bool at_rule_block_applies(const ScanContext& scan);
+// The address of the sheet the @import just scanned reads, resolved against
+// the sheet it is written in; empty when it reads none.
+std::string imported_sheet_address(const ScanContext& scan);
+
 void report_nested_too_deeply();
 void report_unopened_sheet(const std::string& address);
 // Whether the sheet at this address may be fetched for the page: not yet
@@ -58,5 +90,7 @@ bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 void take_following_words(void* yyscanner);
 void take_tag_end(void* yyscanner);
 
-bool open_linked_sheet(ScanContext& scan, void* yyscanner);
+// Reads the sheet at the address in place of the current input; false when
+// it cannot be read.
+bool open_linked_sheet(ScanContext& scan, void* yyscanner, const std::string& address, bool imported);
 void close_linked_sheet(ScanContext& scan, void* yyscanner);

@@ -234,7 +234,9 @@ class FetchTest(unittest.TestCase):
         self.dir.cleanup()
 
     def serve(self, name, text):
-        with open(os.path.join(self.site.name, name), "w") as f:
+        path = os.path.join(self.site.name, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
             f.write(text)
 
     def hlx(self, *args):
@@ -283,10 +285,19 @@ class FetchTest(unittest.TestCase):
         r = self.hlx("-nostyles", "-url", self.base + "sheet.html", "-")
         self.assertNotIn("\\color{red}", r.out)
 
-    def test_double_quoted_link_needs_a_css_name(self):
+    def test_a_link_is_read_when_it_names_a_sheet_for_print(self):
         self.serve("s.txt", "p {color: red}")
-        for link, read in (('"s.txt"', False), ("'s.txt'", True)):
-            self.serve("q.html", "<head><link href=%s></head><p>t" % link)
+        for link, read in (("rel=stylesheet href=s.txt", True),
+                           ("href='s.txt' REL='Alternate  StyleSheet'", False),
+                           ("media=screen href=s.txt rel=stylesheet", False),
+                           ('media="screen, PRINT" href="s.txt" rel="preload stylesheet"', True),
+                           ("media='All and (min-width: 0)' rel=stylesheet href=s.txt /", True),
+                           ("media=handheld rel=stylesheet href=s.txt", False),
+                           ("rel=stylesheet type=text/plain href=s.txt", False),
+                           ("rel=stylesheet type='TEXT/CSS' href=s.txt", True),
+                           ("rel=icon href=s.txt", False),
+                           ("href=s.txt", False)):
+            self.serve("q.html", "<head><link %s></head><p>t" % link)
             r = self.hlx("-url", self.base + "q.html", "-")
             self.assertEqual("\\color{red}t" in r.out, read, link)
 
@@ -294,7 +305,7 @@ class FetchTest(unittest.TestCase):
         sheet = os.path.join(self.dir.name, "local.css")
         with open(sheet, "w") as f:
             f.write("p {color: red}")
-        page = '<head><link href="file://%s"></head><p>t' % sheet
+        page = '<head><link rel=stylesheet href="file://%s"></head><p>t' % sheet
         self.assertNotIn("\\color{red}", Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0"], page.encode()).out)
         r = Run(["-tmp", self.dir.name + "/", "-spiderlimit", "0", "-allowfilefetch"], page.encode())
         self.assertIn("\\color{red}t", r.out)
@@ -306,7 +317,8 @@ class FetchTest(unittest.TestCase):
         os.chmod(alone, 0o755)
         env = {"PATH": "/nonexistent"}
         p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-spiderlimit", "0"],
-                           input=b"<head><link href='s.css'></head>t", capture_output=True, env=env, timeout=60)
+                           input=b"<head><link rel=stylesheet href='s.css'></head>t", capture_output=True, env=env,
+                           timeout=60)
         self.assertEqual(p.stderr.decode(), "Could not open linked file s.css\n")
         self.assertEqual(body(p.stdout.decode()), "t")
         p = subprocess.run([alone, "-tmp", self.dir.name + "/", "-url", self.base, "-"],
@@ -316,25 +328,26 @@ class FetchTest(unittest.TestCase):
 
     def test_dangling_selector_at_the_end_of_a_sheet_costs_only_itself(self):
         self.serve("bad.css", "p {color:red} q")
-        self.serve("bad.html", "<html><head><link href='bad.css'> rest of\n the page</head><p>t</html>")
+        self.serve("bad.html", "<html><head><link rel=stylesheet href='bad.css'> rest of\n the page</head><p>t</html>")
         r = self.hlx("-url", self.base + "bad.html", "-")
         self.assertEqual(r.err, "Fetching " + self.base + "bad.html\n")
         self.assertIn("\\color{red}t", body(r.out))
 
     def test_sheets_nest_at_most_ten_deep(self):
         for i in range(12):
-            self.serve("nest%d.css" % i, "</style><link href='nest%d.css'>" % (i + 1))
-        self.serve("nest.html", "<head><link href='nest0.css'></head>t")
+            self.serve("nest%d.css" % i, "</style><link rel=stylesheet href='nest%d.css'>" % (i + 1))
+        self.serve("nest.html", "<head><link rel=stylesheet href='nest0.css'></head>t")
         r = self.hlx("-url", self.base + "nest.html", "-")
         self.assertEqual(r.rc, 0)
         self.assertEqual(r.err.count("Includes nested too deeply\n"), 1)
         self.assertEqual([self.server.counts["/nest%d.css" % i] for i in range(12)], [1] * 10 + [0, 0])
 
     def test_a_sheet_is_fetched_once_per_page(self):
-        self.serve("self.css", "</style><link href='self.css'><link href='self.css'>")
-        self.serve("self.html", "<head><link href='self.css'><link href='self.css'></head><p>t"
+        self.serve("self.css", "</style><link rel=stylesheet href='self.css'><link rel=stylesheet href='self.css'>")
+        self.serve("self.html", "<head><link rel=stylesheet href='self.css'><link rel=stylesheet href='self.css'>"
+                   "</head><p>t"
                    "<a href='self2.html'>next</a>")
-        self.serve("self2.html", "<head><link href='self.css'></head><p>u")
+        self.serve("self2.html", "<head><link rel=stylesheet href='self.css'></head><p>u")
         r = Run(["-tmp", self.dir.name + "/", "-url", self.base + "self.html", "-"])
         self.assertEqual(r.rc, 0)
         self.assertEqual(self.server.counts["/self.css"], 2)
@@ -342,7 +355,8 @@ class FetchTest(unittest.TestCase):
 
     def test_a_sheet_linked_again_keeps_its_rules(self):
         self.serve("red.css", "p {color: red}")
-        self.serve("red.html", "<head><link href='red.css'><link href='red.css'></head><p>t")
+        self.serve("red.html", "<head><link rel=stylesheet href='red.css'><link rel=stylesheet href='red.css'>"
+                   "</head><p>t")
         r = self.hlx("-url", self.base + "red.html", "-")
         self.assertEqual(r.err, "Fetching %sred.html\n" % self.base)
         self.assertEqual(self.server.counts["/red.css"], 1)
@@ -351,13 +365,74 @@ class FetchTest(unittest.TestCase):
     def test_a_page_fetches_at_most_fifty_sheets(self):
         for i in range(60):
             self.serve("many%d.css" % i, "p {color: red}")
-        self.serve("many.html", "<head>" + "".join("<link href='many%d.css'>" % i for i in range(60)) + "</head>t")
+        links = "".join("<link rel=stylesheet href='many%d.css'>" % i for i in range(60))
+        self.serve("many.html", "<head>" + links + "</head>t")
         r = self.hlx("-url", self.base + "many.html", "-")
         self.assertEqual(r.rc, 0)
         self.assertEqual(sum(self.server.counts["/many%d.css" % i] for i in range(60)), 50)
         self.assertEqual(self.server.counts["/many50.css"], 0)
         self.assertEqual(r.err, "Fetching %smany.html\nWarning: too many linked style sheets, %smany50.css"
                          " and later ones not fetched\n" % (self.base, self.base))
+
+    def imports(self, name, sheet):
+        """Converts a page whose style sheet is the text given; the run."""
+        self.serve(name, "<head><style>%s</style></head><p>t <span>s</span>" % sheet)
+        return self.hlx("-url", self.base + name, "-")
+
+    def assertColoured(self, r, red, msg=None):
+        """The imported sheets colour the paragraph red; the page's own
+        sheet colours the span blue after its imports."""
+        self.assertEqual("\\color{red}t" in r.out, red, msg)
+        self.assertIn("\\color{blue}s", r.out, msg)
+
+    def test_an_import_reads_its_sheet_in_place(self):
+        self.serve("red.css", "p {color: red}")
+        for rules, read in (('@import url("red.css");', True),
+                            ("@IMPORT url( red.css ) print;", True),
+                            ("@import 'red.css' screen, PRINT;", True),
+                            ('@charset "utf-8"; @import "red.css";', True),
+                            ("@import url(red.css) screen;", False),
+                            ("q {margin: 0} @import 'red.css';", False),
+                            ("@media print {} @import 'red.css';", False)):
+            r = self.imports("imp.html", rules + " span {color: blue}")
+            self.assertEqual(r.err, "Fetching %simp.html\n" % self.base, rules)
+            self.assertColoured(r, read, rules)
+
+    def test_an_import_names_a_sheet_beside_the_sheet_it_is_in(self):
+        self.serve("sub/main.css", "@import 'part.css'; span {color: blue}")
+        self.serve("sub/part.css", "p {color: red}")
+        self.serve("sub.html", "<head><link rel=stylesheet href='sub/main.css'></head><p>t <span>s</span>")
+        self.assertColoured(self.hlx("-url", self.base + "sub.html", "-"), True)
+
+    def test_what_an_imported_sheet_leaves_open_ends_with_it(self):
+        for i, sheet in enumerate(("q {margin: 0", "q {margin:", "q", "q >", "@media print { q {margin: 0}",
+                                   "@media screen { q {", "@import", "/* open", "</style>", "q {margin: 0} }")):
+            self.serve("open%d.css" % i, sheet)
+            r = self.imports("open.html", "@import 'open%d.css'; p {color: red} span {color: blue}" % i)
+            self.assertEqual(r.err, "Fetching %sopen.html\n" % self.base, sheet)
+            self.assertColoured(r, True, sheet)
+
+    def test_sheets_that_import_each_other_are_read_once(self):
+        self.serve("a.css", "@import 'b.css'; @import 'a.css'; p {color: red}")
+        self.serve("b.css", "@import url(a.css); @import 'missing.css';")
+        r = self.imports("cycle.html", "@import 'a.css'; @import 'b.css'; span {color: blue}")
+        self.assertEqual(r.err, "Fetching %scycle.html\n" % self.base)
+        self.assertEqual([self.server.counts[n] for n in ("/a.css", "/b.css", "/missing.css")], [1, 1, 1])
+        self.assertColoured(r, True)
+
+    def test_imports_nest_at_most_ten_deep(self):
+        for i in range(12):
+            self.serve("deep%d.css" % i, "@import 'deep%d.css';" % (i + 1))
+        r = self.imports("deep.html", "@import 'deep0.css'; span {color: blue}")
+        self.assertEqual(r.err.count("Includes nested too deeply\n"), 1)
+        self.assertEqual([self.server.counts["/deep%d.css" % i] for i in range(12)], [1] * 10 + [0, 0])
+        self.assertColoured(r, False)
+
+    def test_without_styles_nothing_is_imported(self):
+        self.serve("none.css", "p {color: red}")
+        self.serve("none.html", "<head><style>@import 'none.css';</style></head><p>t")
+        self.hlx("-nostyles", "-url", self.base + "none.html", "-")
+        self.assertEqual(self.server.counts["/none.css"], 0)
 
 
 class Trickle(http.server.BaseHTTPRequestHandler):
@@ -405,7 +480,7 @@ class SheetTimeTest(unittest.TestCase):
 
     def test_a_trickling_sheet_is_given_up_like_a_page(self):
         sheet = "http://127.0.0.1:%d/slow.css" % self.httpd.server_address[1]
-        page = ("<head><link href='%s'></head><p>after" % sheet).encode()
+        page = ("<head><link rel=stylesheet href='%s'></head><p>after" % sheet).encode()
         start = time.monotonic()
         p = subprocess.run([self.hlx, "-tmp", self.dir.name + "/", "-spiderlimit", "0"], input=page,
                            capture_output=True, timeout=30)

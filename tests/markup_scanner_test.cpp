@@ -17,7 +17,8 @@ const std::map<int, const char*> kTokenNames = {
     {STRING_VALUE, "STRING"}, {OFFSET_VALUE, "OFFSET"}, {ATTR_NAME, "ATTR_NAME"},
     {ATTR_NAME_EQ, "ATTR_NAME_EQ"}, {DECL_OPEN, "DECL_OPEN"}, {DECL_CLOSE, "DECL_CLOSE"},
     {STYLE_START, "STYLE_START"}, {STYLE_END, "STYLE_END"}, {SELECTOR_PART, "PART"},
-    {SELECTOR_COMMA, "COMMA"}, {SELECTOR_SPACE, "SPACE"},
+    {SELECTOR_COMMA, "COMMA"}, {SELECTOR_SPACE, "SPACE"}, {SELECTOR_CHILD, "CHILD"},
+    {SELECTOR_SIBLING, "SIBLING"}, {SELECTOR_BAD, "BAD"}, {RULE_BOUNDARY, "BOUNDARY"},
 };
 
 std::string describe(int kind, const TokenValue* value) {
@@ -56,6 +57,13 @@ std::string scan(const std::string& html, bool styles = true) {
     return tokens;
 }
 
+// A case's title as a test name.
+std::string test_name(const char* title) {
+    std::string name;
+    for (const char* c = title; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct ScanCase {
     const char* title;
     std::string html;
@@ -76,8 +84,12 @@ const ScanCase kScanCases[] = {
     // Tags
     {"style in capitals opens a sheet", "<STYLE>", "STYLE_START"},
     {"style with blanks opens a sheet", " < style >", "STYLE_START"},
-    {"style with an attribute is an element", "<style type=x>",
-     "OPEN_TAG(style) ATTR_NAME_EQ(type) STRING\"x\" TAG_END"},
+    {"style with attributes opens a sheet", "<style type=\"text/css\" media='print, screen' title=a>",
+     "STYLE_START"},
+    {"style of another type is skipped", "<style type=text/x>p {color: red}</style>x", "TEXT\"x\""},
+    {"style for the screen is skipped", "<style media=\"screen\">p {color: red}</style>x", "TEXT\"x\""},
+    {"style with an unclosed quote is skipped", "<style title=\"a>p {color: red}</style>x", "TEXT\"x\""},
+    {"link whose value runs into a quote", "<link a=b=\"\n=\">x", "TEXT\"x\""},
     {"title wins the tie with a start tag", "<title><titles>",
      "TITLE_START TAG_END OPEN_TAG(titles) TAG_END"},
     {"br with a slash", "<br/>", "SINGLE_TAG(br) TAG_END"},
@@ -137,12 +149,96 @@ const ScanCase kScanCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScannerTest, ::testing::ValuesIn(kScanCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.title; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const auto& info) { return test_name(info.param.title); });
+
+// The tokens a style sheet gives the grammar, between its STYLE_START and
+// STYLE_END. Rules of the sheets below have the block {c:x}, whose tokens
+// kBlock stands for.
+struct SheetCase {
+    const char* title;
+    std::string sheet;
+    std::string tokens;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class SheetTest : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetTest, GivesTheseTokens) {
+    std::string tokens = GetParam().tokens.empty() ? "" : GetParam().tokens + " ";
+    EXPECT_EQ(scan("<style>" + GetParam().sheet + "</style>"), "STYLE_START " + tokens + "STYLE_END")
+        << GetParam().sheet;
+}
+
+const std::string kBlock = "DECL_OPEN ATTR_NAME_EQ(c) STRING\"x\" DECL_CLOSE";
+
+const SheetCase kSheetCases[] = {
+    // Simple selectors: one part each
+    {"compound selector", "div.note#main[title]:hover{c:x}",
+     "PART(div) PART(.note) PART(#main) PART([title]) PART(:hover) " + kBlock},
+    {"type and pseudo names in lower case", "A:HOVER, LI::Before{c:x}",
+     "PART(a) PART(:hover) COMMA PART(li) PART(::before) " + kBlock},
+    {"classes and ids keep their case", ".a.B#Main{c:x}", "PART(.a) PART(.B) PART(#Main) " + kBlock},
+    {"universal selector", "*.x, *{c:x}", "PART(*) PART(.x) COMMA PART(*) " + kBlock},
+    {"attribute values lose their quotes", "[TYPE=\"Text\"][ lang |= 'en' ][a=b]{c:x}",
+     "PART([type=Text]) PART([lang|=en]) PART([a=b]) " + kBlock},
+    {"attribute operators", "[a~=b][c^=d][e$=f][g*=\"h i\"]{c:x}",
+     "PART([a~=b]) PART([c^=d]) PART([e$=f]) PART([g*=h i]) " + kBlock},
+    {"quotes in brackets hold braces, commas and brackets", "[title='a]{b}, c']{c:x}",
+     "PART([title=a]{b}, c]) " + kBlock},
+    {"pseudo-class arguments stay as written", "li:NTH-CHILD(2n+1):not(.X){c:x}",
+     "PART(li) PART(:nth-child(2n+1)) PART(:not(.X)) " + kBlock},
+    {"pseudo-class argument with quotes and parentheses", "a:not([href=\")\"]):is(:nth-child(2)){c:x}",
+     "PART(a) PART(:not([href=\")\"])) PART(:is(:nth-child(2))) " + kBlock},
+    {"escapes stand for their characters", ".md\\:flex, .\\31 0, #\\41 b{c:x}",
+     "PART(.md:flex) COMMA PART(.10) COMMA PART(#Ab) " + kBlock},
+    // Combinators
+    {"child combinator with and without blanks", "ul > li, ul>li{c:x}",
+     "PART(ul) CHILD PART(li) COMMA PART(ul) CHILD PART(li) " + kBlock},
+    {"sibling combinators", "h1 + p, h1~p{c:x}",
+     "PART(h1) SIBLING PART(p) COMMA PART(h1) SIBLING PART(p) " + kBlock},
+    {"any white space is the descendant combinator", "div\np, div\t\r\n p{c:x}",
+     "PART(div) SPACE PART(p) COMMA PART(div) SPACE PART(p) " + kBlock},
+    {"comments between selectors are white space", "a /* c */ b, a /* c */ > b{c:x}",
+     "PART(a) SPACE PART(b) COMMA PART(a) CHILD PART(b) " + kBlock},
+    {"white space at the ends of selectors makes no combinator", " \n/* c */ a \n, b /* c */\n{c:x}",
+     "PART(a) COMMA PART(b) " + kBlock},
+    // Rules that cannot be read are dropped, the next rule stays
+    {"dangling combinator", "ul >{c:x} p{c:x}", "PART(p) " + kBlock},
+    {"leading combinator", "> p{c:x} + q{c:x} q{c:x}", "PART(q) " + kBlock},
+    {"two combinators in a row", "a > > b{c:x} a , , b{c:x} a, > b{c:x} q{c:x}", "PART(q) " + kBlock},
+    {"unknown characters", "p!{c:x} a|b{c:x} 1a{c:x} \"s\" p{c:x} q{c:x}", "PART(q) " + kBlock},
+    {"a stray semicolon belongs to the next selector", "p{c:x}; q{c:x} r{c:x}",
+     "PART(p) " + kBlock + " PART(r) " + kBlock},
+    {"unclosed quote in brackets", "[title=\"a{c:x} q{c:x}", "PART(q) " + kBlock},
+    {"unclosed parenthesis", "p:not(.x{c:x} q{c:x}", "PART(q) " + kBlock},
+    {"unclosed bracket at the end", "p{c:x} a[title", "PART(p) " + kBlock},
+    {"the brace that ends a nested rule ends nothing more", "p{c:x; .b{d:y} } q{c:x}",
+     "PART(p) " + kBlock + " PART(q) " + kBlock},
+    // At-rules
+    {"@media for print applies", "@media print { p{c:x} } q{c:x}",
+     "PART(p) " + kBlock + " PART(q) " + kBlock},
+    {"@media lists that name print or all", "@media screen, PRINT and (min-width:0) { p{c:x} } @media all{q{c:x}}",
+     "PART(p) " + kBlock + " PART(q) " + kBlock},
+    {"@media for other media is skipped", "@media screen { p{c:x} } @media not print { p{c:x} } q{c:x}",
+     "PART(q) " + kBlock},
+    {"nested @media", "@media print { @media screen { p{c:x} } q{c:x} } r{c:x}",
+     "PART(q) " + kBlock + " PART(r) " + kBlock},
+    {"a selector cut short by the end of @media", "@media print { p } q{c:x}", "PART(q) " + kBlock},
+    {"@media without its end", "@media print { p{c:x}", "PART(p) " + kBlock},
+    {"other at-rules are skipped", "@page { margin: 1cm } @font-face { src: url(\"}\") } @charset \"x\"; p{c:x}",
+     "PART(p) " + kBlock},
+    {"@import of no sheet", "@import; @import url(; @import ''; p{c:x}", "PART(p) " + kBlock},
+    {"at-rule without its end", "p{c:x} @media print", "PART(p) " + kBlock},
+    // Declarations
+    {"important stays in the value", "p{color: red !important; c:x}",
+     "PART(p) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red !important\" ATTR_NAME_EQ(c) STRING\"x\" DECL_CLOSE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest, ::testing::ValuesIn(kSheetCases),
+                         [](const auto& info) { return test_name(info.param.title); });
 
 TEST(ScannerStyles, StylesOffSkipsSheetsAndInlineStyles) {
     EXPECT_EQ(scan("<style>p {color: red}</style>x", false), "TEXT\"x\"");

@@ -164,7 +164,8 @@ class ServedSite(TestCase):
         self.assertIn("@TOP@", r.out)
 
     def test_a_sheet_address_keeps_its_query(self):
-        base = self.site({"q.html": '<head><link href="s.css?v=1"></head><p>t', "s.css": "p {font-family: Helvetica}"})
+        base = self.site({"q.html": '<head><link rel=stylesheet href="s.css?v=1"></head><p>t',
+                          "s.css": "p {font-family: Helvetica}"})
         r = Run(["-url", base + "q.html", "-", "-spiderlimit", "0"])
         self.assertIn(SHEET_FONT["sheet"], r.out)
 
@@ -226,10 +227,21 @@ class LocalFiles(TestCase):
         outside = os.path.join(self.dir.name, "outside.css")
         for href in ('"%s"' % outside, "'%s'" % outside, outside, '"../outside.css"', "../../../" + outside,
                      "'escape.css'", "up/outside.css", '"file://%s"' % outside, "'FILE:%s'" % outside):
-            self.assertNotIn(SHEET_FONT["outside"], self.convert("<head><link href=%s></head><p>t" % href), href)
+            out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href)
+            self.assertNotIn(SHEET_FONT["outside"], out, href)
         for href in (outside, "'../outside.css'", "escape.css"):
-            out = self.convert("<head><link href=%s></head><p>t" % href, "-allowfilefetch")
+            out = self.convert("<head><link rel=stylesheet href=%s></head><p>t" % href, "-allowfilefetch")
             self.assertIn(SHEET_FONT["outside"], out, href)
+
+    def test_imports_reach_only_the_folder_tree(self):
+        write(self.site, "sub/imports.css", "@import 'deeper.css'; @import '../../outside.css';")
+        out = self.convert("<head><link rel=stylesheet href=sub/imports.css></head><p>t")
+        self.assertIn(SHEET_FONT["deeper"], out)
+        self.assertNotIn(SHEET_FONT["outside"], out)
+        for sheet in ("'../outside.css'", "url(escape.css)", 'url("%s")' % os.path.join(self.dir.name, "outside.css")):
+            page = "<head><style>@import %s;</style></head><p>t" % sheet
+            self.assertNotIn(SHEET_FONT["outside"], self.convert(page), sheet)
+            self.assertIn(SHEET_FONT["outside"], self.convert(page, "-allowfilefetch"), sheet)
 
     def test_linked_pages_outside_the_folder_tree_are_refused(self):
         out = self.convert('<a href="escape.html">e</a>')
@@ -237,7 +249,8 @@ class LocalFiles(TestCase):
         self.assertIn("@OUTSIDEPAGE@", self.convert('<a href="escape.html">e</a>', "-allowfilefetch"))
 
     def test_a_local_first_page_opens_its_own_folder_tree(self):
-        write(self.site, "index.html", '<head><link href="inside.css"><link href="up/outside.css"></head>'
+        write(self.site, "index.html", '<head><link rel=stylesheet href="inside.css">'
+                                       '<link rel=stylesheet href="up/outside.css"></head>'
                                        '<p><a href="page.html">p</a>')
         write(self.site, "page.html", "@PAGE@")
         r = Run(["-url", os.path.join(self.site, "index.html"), "-"], cwd=self.dir.name)
@@ -257,7 +270,8 @@ class LocalFiles(TestCase):
 
     def test_a_remote_first_page_reaches_no_local_file(self):
         r = Run(["-url", "http://127.0.0.1:1/", "-spiderlimit", "0"],
-                b'<head><link href="/%s"></head><p>t' % os.path.join(self.site, "inside.css").encode(), cwd=self.site)
+                b'<head><link rel=stylesheet href="/%s"></head><p>t' % os.path.join(self.site, "inside.css").encode(),
+                cwd=self.site)
         self.assertNotIn(SHEET_FONT["inside"], r.out)
 
     def test_the_fetch_helper_is_not_taken_from_the_working_directory(self):
@@ -269,7 +283,7 @@ class LocalFiles(TestCase):
         os.chmod(os.path.join(self.site, "fetch"), 0o755)
         for path in ("", ":/nonexistent", "/nonexistent::/bin", ".", "bin:."):
             subprocess.run([os.path.join(alone, "hlx"), "-tmp", self.dir.name + "/"],
-                           input=b"<head><link href='inside.css'></head><a href='p.html'>p</a>",
+                           input=b"<head><link rel=stylesheet href='inside.css'></head><a href='p.html'>p</a>",
                            capture_output=True, cwd=self.site, env={"PATH": path}, timeout=60)
             self.assertFalse(os.path.exists(marker), path)
 
