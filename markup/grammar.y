@@ -83,11 +83,17 @@ body_part
     : prologue
     | prologue content
     | content
-    | prologue content prologue
+    | prologue content late_prologue
     ;
 prologue
     : prologue_item
     | prologue prologue_item
+    ;
+/* A title or head after the content; style sheets there belong to the content. */
+late_prologue
+    : title
+    | head
+    | late_prologue prologue_item
     ;
 prologue_item
     : title
@@ -172,6 +178,7 @@ content
     | content TEXT                          { reader.text(own($2)->text); }
     | content element                       { delete $2; }
     | content single_element                { delete $2; }
+    | content style_sheet
     | error
     ;
 declaration_block

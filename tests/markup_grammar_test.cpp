@@ -138,16 +138,16 @@ TEST(GrammarTest, EmptyInputIsASyntaxError) {
     EXPECT_EQ(parse("").err, "Error: syntax error[] line 1\n");
 }
 
-TEST(GrammarTest, StyleElementInsideContentLosesItsRules) {
+TEST(GrammarTest, StyleElementInsideContentAppliesToWhatFollows) {
     ReaderRun run;
-    StringInput input("<body>one<style>p {color: red}</style>two</body>");
+    StringInput input("<body>one<style>p {color: red}</style>two<p>three</body>");
     run.reader.restart(input.file());
     testing::internal::CaptureStderr();
     run.reader.parseAll();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: syntax error[<style>] line 1\n");
-    run.conv.flushText();
-    EXPECT_EQ(bodyOf(run.out.str()), "\\justify\nonetwo");
-    EXPECT_TRUE(run.converter.styles().rules().empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string body = bodyOf(run.out.str());
+    EXPECT_NE(body.find("onetwo"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\color{red}three"), std::string::npos) << body;
 }
 
 TEST(GrammarTest, StyleSheetBecomesRules) {
@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OversizeCase{"p {" + declarations(1000) + "}", 1, 1000, 0},
                       OversizeCase{"p {" + declarations(1500) + "} q {color:red}", 2, 1000, 1}));
 
-TEST(GrammarTest, StyleSheetAfterContentNeedsAPrologueBefore) {
+TEST(GrammarTest, StyleSheetAfterContentIsRead) {
     EXPECT_EQ(parse("<title>t</title>a<style>p {color: red}</style>").err, "");
-    EXPECT_EQ(parse("a<style>p {color: red}</style>").err, "Error: syntax error[<style>] line 1\n");
+    EXPECT_EQ(parse("a<style>p {color: red}</style>").err, "");
 }
 
 TEST(GrammarTest, BlockTagsCloseAnOpenParagraph) {
