@@ -72,14 +72,13 @@ void Converter::singleTag(const std::string& name) {
         return;
     }
     const std::uint64_t serial = mConv.frames().back().serial;
-    const double parentSize = mConv.currentSize();
     // A single element's frame goes with its handler, and what it marked with it.
     const TagFrame& frame = mConv.frames().back();
     const bool marked = frame.has(kDisplayBlock | kBreakAfter) && !opensPair(name);
     const bool block = marked && frame.has(kDisplayBlock);
     const bool pageAfter = marked && frame.has(kBreakAfter);
     mConv.dispatchSingle(name);
-    styleAfterHandler(serial, parentSize);
+    styleAfterHandler(serial);
     if (pageAfter) breakPage();
     else if (block) breakLine();
 }
@@ -87,9 +86,8 @@ void Converter::singleTag(const std::string& name) {
 void Converter::openTag(const std::string& name) {
     if (hiding() || !styleBeforeHandler()) return;
     const std::uint64_t serial = mConv.frames().back().serial;
-    const double parentSize = mConv.currentSize();
     mConv.dispatchOpen(name);
-    styleAfterHandler(serial, parentSize);
+    styleAfterHandler(serial);
 }
 
 void Converter::closeTag(const std::string& name) {

@@ -91,7 +91,7 @@ private:
     bool styleBeforeHandler();
     // Writes the fonts and colours of the element's style, once its
     // handler has opened it (if its frame is still on top).
-    void styleAfterHandler(std::uint64_t serial, double parentSize);
+    void styleAfterHandler(std::uint64_t serial);
     // The open elements whose styles ask for something once they close:
     // fonts written again, a page break, a line break.
     struct OpenMarks {
@@ -125,7 +125,8 @@ private:
     TableFamily mTables;
     std::map<std::string, Attribute> mStyleAttribute;  // of the tag being read
     Declarations mStyleDeclarations;                   // read from it
-    const CascadedStyle* mCascaded = nullptr;          // of the element being opened
+    const CascadedStyle* mCascaded = nullptr;          // of the element being opened, when it has one
+    double mParentSize = 10;                           // the font size around that element
     size_t mHiddenRoot = 0;  // the frame of the outermost element not printed
     bool mBodyStarted = false;
     // Whether the preamble has been written: a run writes it once, before

@@ -14,10 +14,14 @@ bool Converter::styleBeforeHandler() {
     if (printed && (!mStyles.rules().empty() || !mStyleAttribute.empty())) {
         mStyleDeclarations = read_declarations(mStyleAttribute);
         mCascaded = &mStyles.cascade(mConv, mStyleDeclarations);
-        printed = apply_style_to_attributes(mConv, *mCascaded);
+        if (mCascaded->empty()) mCascaded = nullptr;
     }
+    if (mCascaded) printed = apply_style_to_attributes(mConv, *mCascaded);
     if (printed) {
-        if (mCascaded) breakBefore(*mCascaded);
+        if (mCascaded) {
+            breakBefore(*mCascaded);
+            mParentSize = mConv.currentSize();
+        }
         return true;
     }
     mHiddenRoot = mConv.frames().size() - 1;
@@ -25,16 +29,16 @@ bool Converter::styleBeforeHandler() {
     return false;
 }
 
-void Converter::styleAfterHandler(std::uint64_t serial, double parentSize) {
+void Converter::styleAfterHandler(std::uint64_t serial) {
     const CascadedStyle* style = std::exchange(mCascaded, nullptr);
-    if (!style || style->empty()) return;
+    if (!style) return;
     const auto& frames = mConv.frames();
     if (frames.empty() || frames.back().serial != serial) return;
     // Rows and tables have no place for fonts of their own: their cells
     // take them from the frames.
     if (frames.back().has(kTablePart) && frames.back().tag != "td" && frames.back().tag != "th") return;
     mConv.flushText();
-    if (apply_style_fonts(mConv, *style, parentSize)) mConv.elementStack().markTop(kStyledFont);
+    if (apply_style_fonts(mConv, *style, mParentSize)) mConv.elementStack().markTop(kStyledFont);
 }
 
 void Converter::restoreFonts() {
@@ -67,6 +71,7 @@ Converter::OpenMarks Converter::openMarks() const {
 // around them written again, a page or line break. besideTop: the element
 // on top has just opened, after them.
 void Converter::afterClosing(OpenMarks before, bool besideTop) {
+    if (before.fonts == 0 && before.pages == 0 && before.lines == 0) return;
     const OpenMarks now = openMarks();
     if (now.fonts < before.fonts) restoreFonts();
     if (now.pages < before.pages) breakPage(besideTop);

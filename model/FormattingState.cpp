@@ -66,10 +66,11 @@ void FormattingState::writeSize(double points) {
 bool FormattingState::restore(const Written& before) {
     bool undone = before.series != mLastSeries || before.shape != mLastShape || before.family != mLastFamily ||
                   before.color != mLastColor || before.size != mLastSize;
+    if (!undone) return false;
     mLastSeries = before.series;
     mLastShape = before.shape;
     mLastFamily = before.family;
     mLastColor = before.color;
     mLastSize = before.size;
-    return undone;
+    return true;
 }

@@ -124,18 +124,33 @@ bool RuleMatcher::leftSideHolds(const StyleRules::Rule& rule, uint32_t position,
     }
 }
 
+// What the rules may ask of the element itself.
+RuleMatcher::Element RuleMatcher::describe(const StyleRules& rules, const TagFrame& frame, bool firstChild) {
+    mClasses.clear();
+    if (rules.asksClasses()) classWords(attributeText(frame, "class"), mClasses);
+    return {&frame, rules.asksIds() ? std::string_view(attributeText(frame, "id")) : std::string_view(), mClasses,
+            firstChild};
+}
+
+// Rules that ask nothing of the element's context match it by itself.
+void RuleMatcher::matchAlone(const StyleRules& rules, const TagFrame& frame, std::vector<uint32_t>& matched) {
+    if (!isElement(frame)) return;
+    const Element facts = describe(rules, frame, false);
+    rules.forEachCandidate(frame.tag, facts.id, facts.classes, [&](const StyleRules::Place& place) {
+        if (compoundMatches(rules.rule(place.rule).selector.compounds[place.position], facts)) matched.push_back(place.rule);
+    });
+}
+
 void RuleMatcher::match(const StyleRules& rules, const std::vector<TagFrame>& stack, std::vector<uint32_t>& matched) {
     matched.clear();
     if (stack.empty()) return;
+    if (!rules.asksContext()) return matchAlone(rules, stack.back(), matched);
     follow(rules, stack);
     const TagFrame& frame = stack.back();
     const size_t parent = parentOf(stack);
     const bool hasParent = parent < mFrames.size() && stack.size() > 1;
     const bool element = isElement(frame);
-    mClasses.clear();
-    if (rules.asksClasses()) classWords(attributeText(frame, "class"), mClasses);
-    const Element facts{&frame, rules.asksIds() ? attributeText(frame, "id") : kNoText, mClasses,
-                        element && hasParent && mFrames[parent].children == 0};
+    const Element facts = describe(rules, frame, element && hasParent && mFrames[parent].children == 0);
     // The siblings it closes are no ancestors of it.
     for (size_t i = parent + 1; i < mFrames.size(); ++i) countSteps(mFrames[i], -1);
 

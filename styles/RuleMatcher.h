@@ -36,6 +36,8 @@ private:
         bool firstChild;
     };
 
+    Element describe(const StyleRules& rules, const TagFrame& frame, bool firstChild);
+    void matchAlone(const StyleRules& rules, const TagFrame& frame, std::vector<uint32_t>& matched);
     void follow(const StyleRules& rules, const std::vector<TagFrame>& stack);
     void popState();
     // The index of the element's parent: below the top, past the siblings

@@ -28,6 +28,7 @@ size_t StyleRules::cost(const Declarations& declarations) {
 
 void StyleRules::indexCompound(const Compound& compound, Place place) {
     mAsksClasses = mAsksClasses || !compound.classes.empty();
+    mAsksContext = mAsksContext || compound.firstChild || place.position > 0;
     if (!compound.id.empty()) mById[compound.id].push_back(place);
     else if (!compound.classes.empty()) mByClass[compound.classes.front()].push_back(place);
     else if (!compound.tag.empty()) mByTag[compound.tag].push_back(place);
@@ -66,6 +67,7 @@ void StyleRules::clear() {
     mByTag.clear();
     mOthers.clear();
     mAsksClasses = false;
+    mAsksContext = false;
     mSteps = 0;
     ++mGeneration;
     mHeld = 0;

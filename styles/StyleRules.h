@@ -54,6 +54,10 @@ public:
     // Whether any compound asks for an id, or for classes.
     bool asksIds() const { return !mById.empty(); }
     bool asksClasses() const { return mAsksClasses; }
+    // Whether any selector asks about an element's ancestors or siblings
+    // (more than one compound, :first-child): only then must the open
+    // elements be followed.
+    bool asksContext() const { return mAsksContext; }
     const Rule& rule(uint32_t index) const { return mRules[index]; }
     const Declarations& declarations(const Rule& rule) const { return mBlocks[rule.block]; }
 
@@ -91,6 +95,7 @@ private:
     Index mById, mByClass, mByTag;
     std::vector<Place> mOthers;
     bool mAsksClasses = false;
+    bool mAsksContext = false;
     uint32_t mSteps = 0;
     uint64_t mGeneration = 0;
     size_t mHeld = 0;  // estimated bytes of the rules
