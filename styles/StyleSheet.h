@@ -17,7 +17,7 @@
 class StyleSheet {
 public:
     void add_style_rule(const SelectorGroup& group, const std::map<std::string, Attribute>& properties);
-    // A new page body starts without rules.
+    // A page's body has ended: the next page starts without its rules.
     void clear() { mRules.clear(); }
     const StyleRules& rules() const { return mRules; }
 
