@@ -60,10 +60,40 @@ void MarkupReader::parseAll() {
 }
 
 int MarkupReader::scanNext(HLXSTYPE* value) {
+    if (mSelfClose != SelfClose::None) return selfCloseToken(value);
     mTakenTagEnd = mScan.tagEndTaken;
-    if (!mScan.tagEndTaken) return hlxscanlex(value, mScanner);
-    mScan.tagEndTaken = false;
-    return TAG_END;
+    if (mScan.tagEndTaken) {
+        mScan.tagEndTaken = false;
+        mOpenedName.clear();
+        return TAG_END;
+    }
+    mScan.selfClosed = false;
+    const int kind = hlxscanlex(value, mScanner);
+    if (kind == OPEN_TAG) {
+        mOpenedName = value->value->name;
+    } else if (kind == TAG_END) {
+        if (mScan.selfClosed && !mOpenedName.empty()) mSelfClose = SelfClose::EndTag;
+        else mOpenedName.clear();
+    } else if (kind == SINGLE_TAG || kind == CLOSE_TAG || kind == HTML_START || kind == HEAD_START ||
+               kind == TITLE_START) {
+        mOpenedName.clear();
+    }
+    return kind;
+}
+
+// An element whose start tag ends in "/>" (XHTML, SVG) ends there: its end
+// tag and that tag's end follow.
+int MarkupReader::selfCloseToken(HLXSTYPE* value) {
+    mTakenTagEnd = false;
+    if (mSelfClose == SelfClose::TagEnd) {
+        mSelfClose = SelfClose::None;
+        return TAG_END;
+    }
+    mSelfClose = SelfClose::TagEnd;
+    const std::string slashName = "/" + mOpenedName;
+    mOpenedName.clear();
+    value->value = end_tag(mScan, slashName.c_str(), static_cast<int>(slashName.size()));
+    return value->value->name.front() == '/' ? SINGLE_TAG : CLOSE_TAG;
 }
 
 int MarkupReader::scanToken(HLXSTYPE* value) {
@@ -123,6 +153,9 @@ const char* MarkupReader::scannedText() const {
 // The current token is the one last scanned, unless it was joined from
 // pieces: no further token has been scanned since it was returned.
 void MarkupReader::reportError(const char* message) {
+    // A page may end with elements still open (no end tags, no
+    // "</body></html>"): that is no fault of the page. An empty one is.
+    if (mScan.atEndOfInput && !mMergedToken && mSink.bodyStarted()) return;
     if (mMergedToken)
         diagnostics::parseError(message, mMergedText, mMergedLine);
     else

@@ -85,6 +85,7 @@ private:
 
     // The scanner's next token, and the text of the token last scanned.
     int scanNext(HLXSTYPE* value);
+    int selfCloseToken(HLXSTYPE* value);
     const char* scannedText() const;
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(HLXSTYPE* value);
@@ -99,6 +100,11 @@ private:
     unsigned long long mTokensRead = 0;
     // The token last scanned is a tag end taken with its tag.
     bool mTakenTagEnd = false;
+    // The name of the paired element whose start tag is being read, and
+    // the tokens still to come of an element that "/>" has ended.
+    std::string mOpenedName;
+    enum class SelfClose { None, EndTag, TagEnd };
+    SelfClose mSelfClose = SelfClose::None;
 
     // The text and line that messages name when the current token was
     // joined from pieces: those of its first piece.

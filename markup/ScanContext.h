@@ -47,6 +47,8 @@ struct ScanContext {
     // Set when the ">" of the tag just returned was taken with it: the
     // tag's TAG_END comes next without a scan.
     bool tagEndTaken = false;
+    // Set when the tag end just returned was "/>".
+    bool selfClosed = false;
     bool atEndOfInput = false;
     // Set when the token just returned ended a linked sheet: it has no text.
     bool endedSheet = false;

@@ -2,7 +2,8 @@
  * of text, elements and single tags, and style rules. Every action is one call
  * on the reader, which turns it into calls on its sink.
  *
- * The parse stack holds 200 entries; deeper nesting reports
+ * The parse stack grows with the nesting of the page, doubling as it
+ * fills, up to a bound only memory reaches; beyond it the parse reports
  * "memory exhausted" and the driver parses the rest in a new call. The
  * `error` rule lets the parse resynchronise inside element content.
  */
@@ -25,7 +26,7 @@ class MarkupReader;
 #include "markup/MarkupReader.h"
 
 #define YYINITDEPTH 200
-#define YYMAXDEPTH 200
+#define YYMAXDEPTH 100000000
 
 // Whether the parser shifts text in its current state: then it accepts the
 // text, and any text that follows it.

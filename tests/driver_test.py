@@ -207,9 +207,9 @@ class DriverTest(unittest.TestCase):
             os.close(directory)
         self.assertEqual(p.returncode, 2)
 
-    def test_syntax_errors_are_reported_and_the_page_goes_on(self):
+    def test_mismatched_tags_are_reported_and_the_page_goes_on(self):
         r = self.hlx("-spiderlimit", "0", stdin=b"<body>\n<x>a\n<y>b</x>c")
-        self.assertEqual(r.err, "Mismatched tags y x\nError: syntax error[] line 3\n")
+        self.assertEqual(r.err, "Mismatched tags y x\n")
         self.assertEqual(body(r.out), "\\justify\na\\ bc")
 
 

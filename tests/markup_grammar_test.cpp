@@ -114,10 +114,11 @@ TEST(GrammarTest, MismatchedTagsCloseBoth) {
     EXPECT_EQ(p.calls, (Calls{"open x", "close x", "close z"}));
 }
 
-TEST(GrammarTest, UnclosedElementAtTheEndIsASyntaxError) {
+TEST(GrammarTest, UnclosedElementAtTheEndIsNoSyntaxError) {
     Parsed p = parse("<x>text\n");
-    EXPECT_EQ(p.err, "Error: syntax error[] line 2\nWarning: Attribute stack not empty\n"
+    EXPECT_EQ(p.err, "Warning: Attribute stack not empty\n"
                      "**************************\nx\n**************************\n");
+    EXPECT_EQ(parse("<html><body><p>text").err, "");
 }
 
 // A tag is named without its ">", whether or not it has attributes, and a
@@ -239,14 +240,20 @@ TEST(GrammarTest, BlockTagsCloseAnOpenParagraph) {
 
 // Each open element whose content has begun takes two of the 199 usable
 // entries of the parse stack.
-TEST(GrammarTest, ParseStackHoldsNinetyEightNestedElements) {
-    auto nested = [](int depth) {
+TEST(GrammarTest, ParseStackGrowsWithTheNesting) {
+    for (int depth : {99, 10000}) {
         std::string html = "<html>";
         for (int i = 0; i < depth; ++i) html += "<x>t";
-        return html;
-    };
-    EXPECT_EQ(parse(nested(98)).err.substr(0, 30), "Error: syntax error[] line 1\nW");
-    EXPECT_EQ(parse(nested(99)).err.substr(0, 34), "Error: memory exhausted[>] line 1\n");
+        EXPECT_EQ(parse(html + "</x>").err.substr(0, 34), "Warning: Attribute stack not empty") << depth;
+    }
+}
+
+TEST(GrammarTest, SelfClosingTagEndsItsElement) {
+    std::string html = "<p>before";
+    for (int i = 0; i < 98; ++i) html += "<foo/><b x=\"1\">w</b>";
+    Parsed p = parse(html + "<svg><path d='m 0 0'/><g><rect /></g></svg><p>after", {"b"});
+    EXPECT_EQ(p.err, "");
+    EXPECT_NE(p.out.find("after"), std::string::npos);
 }
 
 TEST(GrammarTest, ParsingGoesOnAfterTheStackRanOut) {

@@ -15,6 +15,9 @@ random.seed(7)
 
 CASES = {
     "25000 nested paired elements": b"<html>" + b"<x>t" * 25000,
+    "10000 unclosed unknown elements": b"<html>" + b"<x>t" * 10000,
+    "100000 unclosed unknown elements": b"<html>" + b"<x>t" * 100000,
+    "100000 self-closed unknown elements": b"<svg>" + b"<path d='m 0 0'/>" * 100000 + b"</svg>x",
     "25000 open bold tags": b"<b>x" * 25000,
     "25000 stray end tags": b"</x>" * 25000,
     "25000 mismatched pairs": b"<body>" + b"<x>a</y>" * 25000,

@@ -227,13 +227,15 @@ TEST(CascadeCostTest, RulesBeyondThePagesCapacityAreDroppedWithAWarning) {
         ++entered;
     }
     const size_t kept = styles.rules().ruleCount();
-    styles.add_style_rule({Selector{{Compound{.tag = "p"}}}}, red);
+    Compound paragraph;
+    add_selector_part(paragraph, "p");
+    styles.add_style_rule({Selector{{paragraph}}}, red);
     diagnostics::setStream(std::cerr);
     EXPECT_GT(kept, 100000u);
     EXPECT_EQ(styles.rules().ruleCount(), kept);
     EXPECT_EQ(messages.str(), "Warning: style sheet too large, rules dropped\n");
     styles.clear();
-    styles.add_style_rule({Selector{{Compound{.tag = "p"}}}}, red);
+    styles.add_style_rule({Selector{{paragraph}}}, red);
     EXPECT_EQ(styles.rules().ruleCount(), 1u);
 }
 
