@@ -96,10 +96,20 @@ void openDivision(CConv& c) {
     c.write(c.applyFormatting() ? "\\unskip " : "\\par ");
 }
 
-void closeDivision(CConv& c) {
-    c.removeFrame("/div", "");
-    bool aligned = c.removeFrame("div", "") && c.applyFormatting();
-    c.write(aligned ? "\\unskip " : "\\par ");
+// The end of a block: its own frame, then the block's.
+Handler closeBlock(const char* tag) {
+    return [tag](CConv& c) {
+        c.removeFrame(std::string("/") + tag, "");
+        bool aligned = c.removeFrame(tag, "") && c.applyFormatting();
+        c.write(aligned ? "\\unskip " : "\\par ");
+    };
+}
+
+// A division, and the sectioning and grouping elements that browsers set
+// as blocks the same way (section, article, header, ...).
+ElementRow block(const char* name) {
+    return {.name = name, .form = TagForm::SinglePair, .open = openDivision, .close = closeBlock(name),
+            .startEndsParagraph = true, .restore = Restore::Division, .traits = kStartsLine};
 }
 
 // span, dfn and samp: alignment does not apply.
@@ -357,10 +367,21 @@ std::vector<ElementRow> textElements(Outline& outline) {
          .startEndsParagraph = true, .startSkipsSpace = true, .traits = kStartsLine},
         {.name = "span", .form = SinglePair, .open = openStyledSpan, .close = closeSingle("span"),
          .startEndsParagraph = true, .restore = Restore::Formatting},
-        {.name = "div", .form = SinglePair, .open = openDivision, .close = closeDivision,
-         .startEndsParagraph = true, .restore = Restore::Division, .traits = kStartsLine},
-        phrase("dfn", openStyledSpan, Restore::Formatting),
-        phrase("samp", openStyledSpan, Restore::Formatting),
+        block("div"),
+        block("section"),
+        block("article"),
+        block("header"),
+        block("footer"),
+        block("nav"),
+        block("main"),
+        block("aside"),
+        block("figure"),
+        block("figcaption"),
+        block("details"),
+        block("summary"),
+        block("hgroup"),
+        phrase("dfn", openItalic, Restore::Shape),
+        phrase("samp", openTypewriter, Restore::Family),
         phrase("big", openBigOrSmall(1), Restore::Size),
         phrase("small", openBigOrSmall(-1), Restore::Size),
         phrase("b", openBold, Restore::Series),
@@ -374,7 +395,7 @@ std::vector<ElementRow> textElements(Outline& outline) {
          .startSkipsSpace = true, .restore = Restore::Shape, .traits = kStartsLine},
         phrase("acronym", openItalic, Restore::Shape),
         phrase("code", openTypewriter, Restore::Family),
-        phrase("var", openTypewriter, Restore::Family),
+        phrase("var", openItalic, Restore::Shape),
         phrase("kbd", openTypewriter, Restore::Family),
         phrase("tt", openTypewriter, Restore::Family),
         groupPhrase("ins", "\\uline{", kWordByWord),

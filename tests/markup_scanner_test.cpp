@@ -111,6 +111,8 @@ const ScanCase kScanCases[] = {
      "TEXT\"&\" TEXT\" \" TEXT\"\xc4\" TEXT\"\xbd\""},
     {"numeric references keep eight bits", "&#65;&#321;&#065;", "TEXT\"A\" TEXT\"A\" TEXT\"A\""},
     {"four-digit reference is text", "&#1234;", "TEXT\"&\" TEXT\"#1234;\""},
+    {"hexadecimal references as far as three decimal digits reach", "&#x41;&#X3e7;&#x3e8;",
+     "TEXT\"A\" TEXT\"\xE7\" TEXT\"&\" TEXT\"#x3e8;\""},
     {"white space collapses", "a  \n b", "TEXT\"a\" TEXT\" \" TEXT\"b\""},
     {"white space before the body is dropped", "  \n<b>", "SINGLE_TAG(b) TAG_END"},
     {"space after skip tags is dropped", "<p>  <b>  word", "SINGLE_TAG(p) TAG_END SINGLE_TAG(b) TAG_END TEXT\"word\""},
@@ -131,8 +133,10 @@ const ScanCase kScanCases[] = {
      "SINGLE_TAG(a) ATTR_NAME_EQ(href) STRING\"x\n<b>y\" TAG_END"},
     {"unquoted value with a dot", "<img src=2col.gif>",
      "SINGLE_TAG(img) ATTR_NAME_EQ(src) INT\"2\"=2 ATTR_NAME(col) out\".\" ATTR_NAME(gif) TAG_END"},
-    {"unquoted path loses its slash", "<a href=/x.html>",
-     "SINGLE_TAG(a) ATTR_NAME_EQ(href) out\"/\" STRING\"x.html\" TAG_END"},
+    {"unquoted path keeps its slash", "<a href=/x.html>",
+     "SINGLE_TAG(a) ATTR_NAME_EQ(href) STRING\"/x.html\" TAG_END"},
+    {"unquoted relative path keeps its dot", "<a href=../x.html?a=1>",
+     "SINGLE_TAG(a) ATTR_NAME_EQ(href) STRING\"../x.html?a=1\" TAG_END"},
     // Style sheets
     {"inline style", "<span style='color: red; font-size: 12pt' id=a>",
      "SINGLE_TAG(span) DECL_OPEN ATTR_NAME_EQ(color) STRING\"red\" ATTR_NAME_EQ(font-size) "
