@@ -182,6 +182,7 @@ void closeMulticol(CConv& c) {
 
 Handler openHeading(int level, Outline& outline) {
     return [level, &outline](CConv& c) {
+        c.renameAttribute("align", Property::ParAlign);
         c.setSizePoints(CConv::fontSize(kHeadingPositions[level - 1]));
         c.emitAlignDefault("justify", true);
         c.emitSize();
@@ -370,7 +371,6 @@ std::vector<ElementRow> textElements(Outline& outline) {
         block("div"),
         block("section"),
         block("article"),
-        block("header"),
         block("footer"),
         block("nav"),
         block("main"),
