@@ -9,21 +9,35 @@
 // ***  The cascade  ***
 
 const std::string* CascadedStyle::get(std::string_view name) const {
-    for (const Entry& entry : mEntries)
-        if (entry.name == name) return entry.value;
-    return nullptr;
+    const size_t position = find(name);
+    return position == kNone ? nullptr : mEntries[position].value;
+}
+
+size_t CascadedStyle::find(std::string_view name) const {
+    if (!mIndex.empty()) {
+        auto found = mIndex.find(name);
+        return found == mIndex.end() ? kNone : found->second;
+    }
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i].name == name) return i;
+    return kNone;
 }
 
 void CascadedStyle::offer(const Declaration& declaration, bool styleAttribute, uint32_t specificity,
                           uint32_t order) {
     const uint64_t level = (declaration.important ? 2u : 0u) + (styleAttribute ? 1u : 0u);
     const uint64_t place = level << 62 | uint64_t{specificity & 0x3fffffffu} << 32 | order;
-    for (Entry& entry : mEntries) {
-        if (entry.name != declaration.name) continue;
+    if (const size_t position = find(declaration.name); position != kNone) {
+        Entry& entry = mEntries[position];
         if (place >= entry.place) entry = {declaration.name, &declaration.value, place};
         return;
     }
     mEntries.push_back({declaration.name, &declaration.value, place});
+    if (!mIndex.empty()) {
+        mIndex.emplace(declaration.name, mEntries.size() - 1);
+    } else if (mEntries.size() == kIndexedFrom) {
+        for (size_t i = 0; i < mEntries.size(); ++i) mIndex.emplace(mEntries[i].name, i);
+    }
 }
 
 // ***  Reading declaration blocks  ***

@@ -8,10 +8,12 @@
 #include "model/Attribute.h"
 #include "styles/StyleRules.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CascadedStyle {
@@ -20,7 +22,10 @@ public:
     // the style attribute it came from stay.
     const std::string* get(std::string_view name) const;
     bool empty() const { return mEntries.empty(); }
-    void clear() { mEntries.clear(); }
+    void clear() {
+        mEntries.clear();
+        mIndex.clear();
+    }
     void offer(const Declaration& declaration, bool styleAttribute, uint32_t specificity, uint32_t order);
 
 private:
@@ -29,7 +34,15 @@ private:
         const std::string* value;
         uint64_t place;
     };
+    // The position of the property's entry; kNone when it has none.
+    static constexpr size_t kNone = SIZE_MAX;
+    size_t find(std::string_view name) const;
+
     std::vector<Entry> mEntries;
+    // Positions by name, kept once an element has many properties: a few
+    // are found faster by looking at each.
+    static constexpr size_t kIndexedFrom = 16;
+    std::unordered_map<std::string_view, size_t> mIndex;
 };
 
 // A declaration block as the cascade takes it: "!important" taken off the

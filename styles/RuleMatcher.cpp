@@ -15,23 +15,30 @@ bool isElement(const TagFrame& frame) {
     return !frame.tag.empty() && frame.tag.front() != '/';
 }
 
-// The words of a class attribute, each once, into words.
-void classWords(std::string_view text, std::vector<std::string_view>& words) {
-    words.clear();
+// Calls visit(word) for each blank-separated word of the text.
+template <class Visit>
+void forEachWord(std::string_view text, Visit&& visit) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of(" \t\r\n\f", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(start, end - start);
-        if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+        if (end > start) visit(text.substr(start, end - start));
         start = end + 1;
     }
 }
 
+// The words of a class attribute, sorted, each once.
+void classWords(std::string_view text, std::vector<std::string_view>& words) {
+    words.clear();
+    forEachWord(text, [&words](std::string_view word) { words.push_back(word); });
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+}
+
 bool hasWord(std::string_view text, std::string_view word) {
-    std::vector<std::string_view> words;
-    classWords(text, words);
-    return std::find(words.begin(), words.end(), word) != words.end();
+    bool found = false;
+    forEachWord(text, [&](std::string_view each) { found = found || each == word; });
+    return found;
 }
 
 bool attributeHolds(const AttributeTest& test, const TagFrame& frame) {
@@ -102,7 +109,7 @@ bool RuleMatcher::compoundMatches(const Compound& compound, const Element& eleme
     if (!compound.tag.empty() && compound.tag != frame.tag) return false;
     if (!compound.id.empty() && compound.id != element.id) return false;
     for (const auto& klass : compound.classes)
-        if (std::find(element.classes.begin(), element.classes.end(), klass) == element.classes.end()) return false;
+        if (!std::binary_search(element.classes.begin(), element.classes.end(), std::string_view(klass))) return false;
     for (const auto& test : compound.attributes)
         if (!attributeHolds(test, frame)) return false;
     if (compound.link && !((frame.tag == "a" || frame.tag == "area") && frame.attributes.find("href") != frame.attributes.end()))

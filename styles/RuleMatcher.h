@@ -32,7 +32,7 @@ private:
     struct Element {
         const TagFrame* frame;
         std::string_view id;
-        const std::vector<std::string_view>& classes;
+        const std::vector<std::string_view>& classes;  // sorted
         bool firstChild;
     };
 

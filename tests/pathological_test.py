@@ -55,6 +55,13 @@ STYLE_CASES = {
     "100000 nested div elements under child and descendant chains":
         (HEAD + b"div > div > div {color:red} .a div .b div {font-weight:bold} li:first-child {color:blue}" + BODY
          + b"<div class=a>x<div class=b>y" * 50000, 60, 400),
+    "200000 classes on one element": (HEAD + b".a {color:red} .b.a {font-weight:bold} [class~=zz] {color:blue}" + BODY
+                                      + b'<p class="' + b" ".join(b"c%d a" % i for i in range(200000)) + b' zz">x',
+                                      20, 400),
+    "100 rules of 1000 distinct properties on one element": (HEAD + b"".join(
+        b"p {" + b"".join(b"x%s:1;" % bytes(97 + (n // 26 ** k) % 26 for k in range(4))
+                          for n in range(r * 1000, r * 1000 + 1000)) + b"}\n" for r in range(100)) + BODY
+        + b"<p>x", 20, 400),
     "10 MB selector group of a,": (HEAD + b"a," * 5000000 + b"a {color:red}" + BODY + b"x", 10, 200),
     "10 MB unclosed style sheet": (HEAD + b"word " * 2000000, 10, 200),
     "10 MB of distinct rules": (HEAD + b"".join(b"#x%d .y%d {color:red; margin:%d}\n" % (i, i, i)
