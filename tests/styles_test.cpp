@@ -48,14 +48,14 @@ struct SheetRun : ReaderRun {
     }
 
     // An element from "tag.class.class#id[name=value]".
-    void open(const std::string& spec) {
-        size_t end = spec.find_first_of(".#[");
-        conv.pushFrame(spec.substr(0, end));
+    void open(const std::string& written) {
+        size_t end = written.find_first_of(".#[");
+        conv.pushFrame(written.substr(0, end));
         std::string classes;
         while (end != std::string::npos) {
-            const char kind = spec[end];
-            size_t next = spec.find_first_of(".#[", end + 1);
-            std::string part = spec.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
+            const char kind = written[end];
+            size_t next = written.find_first_of(".#[", end + 1);
+            std::string part = written.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
             if (kind == '.') classes += (classes.empty() ? "" : " ") + part;
             if (kind == '#') conv.addAttribute(Attribute("id", STRING_TYPE, part));
             if (kind == '[') {
@@ -69,15 +69,15 @@ struct SheetRun : ReaderRun {
         if (!classes.empty()) conv.addAttribute(Attribute("class", STRING_TYPE, classes));
     }
 
-    // Opens the elements of the path, outermost first; a spec beginning
-    // with "-" is an element that closes before the next one opens. The
-    // cascade of the last one.
+    // Opens the elements of the path, outermost first; one written with a
+    // "-" before it closes before the next one opens. The cascade of the
+    // last one.
     const CascadedStyle& cascadeAt(const Path& path, const std::string& styleAttribute = "") {
         mDeclarations = read_declarations(declarationsOf(styleAttribute));
         const CascadedStyle* style = nullptr;
-        for (const std::string& spec : path) {
-            const bool closes = spec.front() == '-';
-            open(closes ? spec.substr(1) : spec);
+        for (const std::string& written : path) {
+            const bool closes = written.front() == '-';
+            open(closes ? written.substr(1) : written);
             style = &styles.cascade(conv, mDeclarations);
             if (closes) conv.popFrame();
         }
