@@ -7,12 +7,12 @@ table cell's background colour must be painted behind its word.
 
 usage: pdf_colors_test.py path/to/hlx-pdf
 """
-import os
-import subprocess
 import sys
 import tempfile
 
 import fitz
+
+from pdf_page import close, make_pdf, painted, spans_by_word
 
 # (markup around the word, the word, its colour as red, green, blue 0-255)
 WORDS = [
@@ -31,56 +31,26 @@ CELLS = [
     ("#fc0", "cellhex", (255, 204, 0)),
 ]
 
-TOLERANCE = 2  # in 0-255 units: the PDF stores fractions
-
-
 def page_html():
     words = " ".join(markup.format(word) for markup, word, _ in WORDS)
     cells = "".join('<td bgcolor="{}">{}</td>'.format(color, word) for color, word, _ in CELLS)
     return "<html><body><p>{}</p><table border=1><tr>{}</tr></table></body></html>".format(words, cells)
 
 
-def make_pdf(hlx_pdf, tmp):
-    source = os.path.join(tmp, "page.html")
-    with open(source, "w") as f:
-        f.write(page_html())
-    pdf = os.path.join(tmp, "page.pdf")
-    run = subprocess.run([hlx_pdf, "-nospider", source, "-o", pdf], capture_output=True, timeout=600, cwd=tmp)
-    if run.returncode != 0:
-        sys.exit("hlx-pdf failed:\n" + run.stderr.decode("latin-1")[-1500:])
-    return pdf
-
-
 def word_colors(page):
-    colors = {}
-    for block in page.get_text("dict")["blocks"]:
-        for line in block.get("lines", []):
-            for span in line["spans"]:
-                rgb = fitz.sRGB_to_rgb(span["color"])
-                for word in span["text"].split():
-                    colors.setdefault(word, rgb)
-    return colors
+    return {word: fitz.sRGB_to_rgb(span["color"]) for word, span in spans_by_word(page).items()}
 
 
 def background_colors(page, word):
     """The colours painted in the box of the word, glyphs and background."""
     rects = [fitz.Rect(w[:4]) for w in page.get_text("words") if w[4] == word]
-    if not rects:
-        return set()
-    pixmap = page.get_pixmap(dpi=144, clip=rects[0])
-    samples = pixmap.samples
-    step = pixmap.n
-    return {tuple(samples[i:i + 3]) for i in range(0, len(samples), step)}
-
-
-def close(a, b):
-    return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
+    return painted(page, rects[0]) if rects else set()
 
 
 def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="hlxcolors.") as tmp:
-        document = fitz.open(make_pdf(sys.argv[1], tmp))
+        document = fitz.open(make_pdf(sys.argv[1], tmp, page_html()))
         page = document[0]
         colors = word_colors(page)
         for _, word, expected in WORDS:

@@ -5,12 +5,12 @@ size and place is read from the PDF itself.
 
 usage: pdf_styles_test.py path/to/hlx-pdf
 """
-import os
-import subprocess
 import sys
 import tempfile
 
 import fitz
+
+from pdf_page import close, make_pdf, painted, spans_by_word
 
 SHEET = """
 body { color: #333333 }
@@ -61,32 +61,6 @@ COLORS = [
     ("printword", (0, 0, 0xcc)),
 ]
 ABSENT = ["vanished", "concealed"]
-TOLERANCE = 2
-
-
-def make_pdf(hlx_pdf, tmp):
-    source = os.path.join(tmp, "page.html")
-    with open(source, "w") as f:
-        f.write("<html><head><style>%s</style></head><body>%s</body></html>" % (SHEET, BODY))
-    pdf = os.path.join(tmp, "page.pdf")
-    run = subprocess.run([hlx_pdf, "-nospider", source, "-o", pdf], capture_output=True, timeout=600, cwd=tmp)
-    if run.returncode != 0:
-        sys.exit("hlx-pdf failed:\n" + run.stderr.decode("latin-1")[-1500:])
-    return pdf
-
-
-def spans_by_word(page):
-    spans = {}
-    for block in page.get_text("dict")["blocks"]:
-        for line in block.get("lines", []):
-            for span in line["spans"]:
-                for word in span["text"].split():
-                    spans.setdefault(word, span)
-    return spans
-
-
-def close(a, b):
-    return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
 
 
 def check_colors(spans, failures):
@@ -151,16 +125,15 @@ def check_layout(page, spans, failures):
     if "underlined" in words and not line_under(page, words["underlined"]):
         failures.append("underlined: no line under it")
     if "shaded" in words:
-        pixmap = page.get_pixmap(dpi=144, clip=words["shaded"])
-        pixels = {tuple(pixmap.samples[i:i + 3]) for i in range(0, len(pixmap.samples), pixmap.n)}
-        if not any(close(p, (0xff, 0xcc, 0)) for p in pixels):
+        if not any(close(p, (0xff, 0xcc, 0)) for p in painted(page, words["shaded"])):
             failures.append("shaded: the cell's background colour is not painted")
 
 
 def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="hlxstyles.") as tmp:
-        document = fitz.open(make_pdf(sys.argv[1], tmp))
+        html = "<html><head><style>%s</style></head><body>%s</body></html>" % (SHEET, BODY)
+        document = fitz.open(make_pdf(sys.argv[1], tmp, html))
         page = document[0]
         spans = spans_by_word(page)
         check_colors(spans, failures)
