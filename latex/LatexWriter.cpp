@@ -17,13 +17,15 @@
 
 namespace {
 
-// Bytes that stand for themselves in every mode; runs of them are copied whole.
-const std::array<bool, 256> kPlainBytes = [] {
+// Bytes that stand for themselves in every mode of a table; runs of them
+// are copied whole.
+std::array<bool, 256> plainBytesOf(const std::array<std::string_view, 256>& table) {
     std::array<bool, 256> plain{};
-    for (int c = 0; c < 256; ++c)
-        plain[c] = LatexCharTable[c].size() == 1 && LatexCharTable[c][0] == static_cast<char>(c);
+    for (int c = 0; c < 256; ++c) plain[c] = table[c].size() == 1 && table[c][0] == static_cast<char>(c);
     return plain;
-}();
+}
+const std::array<bool, 256> kPlainBytes = plainBytesOf(LatexCharTable);
+const std::array<bool, 256> kPlainTypewriterBytes = plainBytesOf(TypewriterCharTable);
 
 // How many of the 16 bytes at text, at most, are letters or digits (which
 // stand for themselves in every mode); they are copied to out, and so may
@@ -91,11 +93,13 @@ void LatexWriter::writeNumber(double value) {
 
 // The translation goes through a scratch area a chunk at a time, so that
 // the buffer grows once per chunk rather than once per byte.
-void LatexWriter::appendText(std::string_view text, TextMode mode) {
+void LatexWriter::appendText(std::string_view text, TextMode mode, bool typewriter) {
     constexpr size_t kChunk = 1024;
     constexpr size_t kLongestEntry = 24;
     static char scratch[kChunk * kLongestEntry];
     const bool preformatted = mode == TextMode::Preformatted;
+    const auto& table = typewriter ? TypewriterCharTable : LatexCharTable;
+    const auto& plainBytes = typewriter ? kPlainTypewriterBytes : kPlainBytes;
     const char* next = text.data();
     const char* end = next + text.size();
     while (next < end) {
@@ -113,7 +117,7 @@ void LatexWriter::appendText(std::string_view text, TextMode mode) {
                 }
             }
             unsigned char c = static_cast<unsigned char>(*next);
-            if (kPlainBytes[c]) {
+            if (plainBytes[c]) {
                 *out++ = static_cast<char>(c);
                 continue;
             }
@@ -122,7 +126,7 @@ void LatexWriter::appendText(std::string_view text, TextMode mode) {
                 *out++ = ' ';
                 continue;
             }
-            std::string_view entry = LatexCharTable[c];
+            std::string_view entry = table[c];
             if (c == 0) {
                 zero = true;
                 break;

@@ -78,7 +78,8 @@ public:
 
     // ***  Pending text  ***
     // Character data escaped into the pending buffer; a zero byte ends it.
-    void appendText(std::string_view text, TextMode mode);
+    // Typewriter text keeps its quotes and hyphens as typed.
+    void appendText(std::string_view text, TextMode mode, bool typewriter = false);
     // Text already in LaTeX form (a glyph command) joins the pending text.
     void appendLatex(std::string_view latex) { mPending.append(latex); }
     bool hasPendingText() const { return !mPending.empty(); }

@@ -20,7 +20,7 @@ constexpr std::array<char, 256> kIdentityBytes = [] {
 
 // The ASCII characters that LaTeX reads as markup, and their safe forms.
 constexpr std::pair<unsigned char, std::string_view> kEscapedAscii[] = {
-    {'"', R"($"$)"},          {'#', R"({\#})"},       {'$', R"({\$})"},
+    {'"', R"({\textquotedbl})"},          {'#', R"({\#})"},       {'$', R"({\$})"},
     {'%', R"({\%})"},         {'&', R"({\&})"},       {'<', R"($<$)"},
     {'>', R"($>$)"},          {'\\', R"($\backslash$)"},
     {'^', R"(\^{ })"},        {'_', R"({\_})"},       {'{', R"($\{$)"},
@@ -28,40 +28,40 @@ constexpr std::pair<unsigned char, std::string_view> kEscapedAscii[] = {
 };
 
 // Bytes 128 to 255: Windows-1252 punctuation, then ISO 8859-1, one row per
-// four codes. A " " stands for an unassigned code point.
+// four codes, in the document's T1 font encoding. A " " stands for an unassigned code point.
 constexpr std::string_view kHighBytes[128] = {
-    /* 128 */ R"( )",               R"( )",               R"(,)",               R"({\textflorin})",
-    /* 132 */ R"('')",              R"({\dots})",         R"({\dag})",          R"({\ddag})",
-    /* 136 */ R"(\^{ })",           R"( )",               R"({\_})",            R"($<$)",
-    /* 140 */ R"({\OE})",           R"( )",               R"( )",               R"( )",
+    /* 128 */ R"({\texteuro})",      R"( )",               R"({\quotesinglbase})",               R"({\textflorin})",
+    /* 132 */ R"({\quotedblbase})",              R"({\dots})",         R"({\dag})",          R"({\ddag})",
+    /* 136 */ R"(\^{ })",           R"( )",               R"({\v S})",          R"({\guilsinglleft})",
+    /* 140 */ R"({\OE})",           R"( )",               R"({\v Z})",          R"( )",
     /* 144 */ R"( )",               R"(`)",               R"(')",               R"(``)",
     /* 148 */ R"('')",              R"($\bullet$)",       R"(--)",              R"(---)",
-    /* 152 */ R"($\sim$)",          R"({\texttrademark})", R"({\_})",           R"($>$)",
-    /* 156 */ R"({\oe})",           R"( )",               R"( )",               R"(\"{Y})",
+    /* 152 */ R"(\~{ })",           R"({\texttrademark})", R"({\v s})",         R"({\guilsinglright})",
+    /* 156 */ R"({\oe})",           R"( )",               R"({\v z})",               R"(\"{Y})",
     /* 160 */ R"(~)",               R"(!`)",              R"({\textcent})",     R"({\textsterling})",
     /* 164 */ R"({\textcurrency})", R"({\textyen})",      R"({\textbrokenbar})", R"({\S})",
-    /* 168 */ R"(\"{ })",           R"({\copyright})",    R"($^{\hbox{\rlap a\_}}$)", R"(``)",
-    /* 172 */ R"($\neg$)",          R"(-)",               R"({\textregistered})", R"(\={ })",
+    /* 168 */ R"(\"{ })",           R"({\copyright})",    R"({\textordfeminine})", R"({\guillemotleft})",
+    /* 172 */ R"($\neg$)",          R"(\-)",               R"({\textregistered})", R"(\={ })",
     /* 176 */ R"({\textdegree})",   R"($\pm$)",           R"($^{2}$)",          R"($^{3}$)",
     /* 180 */ R"(\'{ })",           R"($\mu$)",           R"({\P})",            R"($\cdot$)",
-    /* 184 */ R"(\c{ })",           R"($^{1}$)",          R"($^{\hbox{\rlap o\_}}$)", R"('')",
+    /* 184 */ R"(\c{ })",           R"($^{1}$)",          R"({\textordmasculine})", R"({\guillemotright})",
     /* 188 */ R"($1\over4$)",       R"($1\over2$)",       R"($3\over4$)",       R"(?`)",
     /* 192 */ R"({\`A})",           R"({\'A})",           R"({\^A})",           R"({\~A})",
-    /* 196 */ R"({\"A})",           R"({\.A})",           R"({\AE})",           R"({\c C})",
+    /* 196 */ R"({\"A})",           R"({\AA})",           R"({\AE})",           R"({\c C})",
     /* 200 */ R"({\`E})",           R"({\'E})",           R"({\^E})",           R"({\"E})",
     /* 204 */ R"({\`I})",           R"({\'I})",           R"({\^I})",           R"({\"I})",
-    /* 208 */ R"({\hbox{\rlap D-} })", R"({\~N})",        R"({\`O})",           R"({\'O})",
+    /* 208 */ R"({\DH})", R"({\~N})",        R"({\`O})",           R"({\'O})",
     /* 212 */ R"({\^O})",           R"({\~O})",           R"({\"O})",           R"($\times$)",
     /* 216 */ R"({\O})",            R"({\`U})",           R"({\'U})",           R"({\^U})",
-    /* 220 */ R"({\"U})",           R"({\'Y})",           R"(b)",               R"({\ss})",
+    /* 220 */ R"({\"U})",           R"({\'Y})",           R"({\TH})",               R"({\ss})",
     /* 224 */ R"({\`a})",           R"({\'a})",           R"({\^a})",           R"({\~a})",
-    /* 228 */ R"({\"a})",           R"({\.a})",           R"({\ae})",           R"({\c c})",
+    /* 228 */ R"({\"a})",           R"({\aa})",           R"({\ae})",           R"({\c c})",
     /* 232 */ R"({\`e})",           R"({\'e})",           R"({\^e})",           R"({\"e})",
     /* 236 */ R"({\`i})",           R"({\'i})",           R"({\^i})",           R"({\"i})",
-    /* 240 */ R"(d)",               R"({\~n})",           R"({\`o})",           R"({\'o})",
+    /* 240 */ R"({\dh})",               R"({\~n})",           R"({\`o})",           R"({\'o})",
     /* 244 */ R"({\^o})",           R"({\~o})",           R"({\"o})",           R"($\div$)",
     /* 248 */ R"({\o})",            R"({\`u})",           R"({\'u})",           R"({\^u})",
-    /* 252 */ R"({\"u})",           R"({\'y})",           R"(b)",               R"({\"y})",
+    /* 252 */ R"({\"u})",           R"({\'y})",           R"({\th})",               R"({\"y})",
 };
 
 // Control bytes and DEL become a space, except carriage return, which forces
@@ -78,6 +78,16 @@ constexpr std::array<std::string_view, 256> buildLatexCharTable() {
         table[c] = text;
     for (std::size_t i = 0; i < 128; ++i)
         table[128 + i] = kHighBytes[i];
+    return table;
+}
+
+// Typewriter text prints as typed: quotes stay straight and hyphens do not
+// join into dashes, so that code copied from the page runs.
+constexpr std::array<std::string_view, 256> buildTypewriterCharTable() {
+    std::array<std::string_view, 256> table = buildLatexCharTable();
+    table['\''] = R"({\textquotesingle})";
+    table['`'] = R"({\textasciigrave})";
+    table['-'] = R"(-{})";
     return table;
 }
 
@@ -158,6 +168,7 @@ constexpr std::array<unsigned char, kEntitySlotCount> kEntitySlots = [] {
 }  // namespace
 
 constexpr std::array<std::string_view, 256> LatexCharTable = buildLatexCharTable();
+constexpr std::array<std::string_view, 256> TypewriterCharTable = buildTypewriterCharTable();
 
 unsigned char lookupEntity(std::string_view name) {
     for (std::size_t slot = entitySlot(name);; slot = (slot + 1) % kEntitySlotCount) {

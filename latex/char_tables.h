@@ -8,6 +8,8 @@
 
 // LaTeX text for every byte value 0 to 255.
 extern const std::array<std::string_view, 256> LatexCharTable;
+// The same for typewriter text, where quotes and hyphens print as typed.
+extern const std::array<std::string_view, 256> TypewriterCharTable;
 
 // The byte an entity name (without "&" and ";") stands for; exact,
 // case-sensitive; 32 (a space) for a name outside the table.

@@ -28,7 +28,7 @@ void CConv::_filter_text(const char* text, size_t length) {
     for (ContentListener* listener : mListeners) listener->text(*this, data);
     using Mode = LatexWriter::TextMode;
     Mode mode = mPreformatted ? Mode::Preformatted : mLists.awaitingItem() ? Mode::AwaitingItem : Mode::Normal;
-    mWriter.appendText(data, mode);
+    mWriter.appendText(data, mode, mPreformatted || mFormat.lastFamily() == "pcr");
 }
 
 // The case of the letters as text-transform asks; letters beyond ASCII

@@ -26,7 +26,7 @@ void expectBytes(const std::vector<ByteCase>& cases) {
 
 TEST(LatexCharTable, EscapesTheFourteenLatexSpecialAsciiCharacters) {
     expectBytes({
-        {34, "$\"$"},
+        {34, "{\\textquotedbl}"},
         {35, "{\\#}"},
         {36, "{\\$}"},
         {37, "{\\%}"},
@@ -52,6 +52,16 @@ TEST(LatexCharTable, OtherPrintableAsciiIsTheCharacterItself) {
     }
 }
 
+TEST(TypewriterCharTable, QuotesAndHyphensPrintAsTyped) {
+    EXPECT_EQ(TypewriterCharTable['\''], "{\\textquotesingle}");
+    EXPECT_EQ(TypewriterCharTable['`'], "{\\textasciigrave}");
+    EXPECT_EQ(TypewriterCharTable['-'], "-{}");
+    for (int c = 0; c < 256; ++c) {
+        if (c == '\'' || c == '`' || c == '-') continue;
+        EXPECT_EQ(TypewriterCharTable[c], LatexCharTable[c]) << "byte " << c;
+    }
+}
+
 TEST(LatexCharTable, ControlBytesAndDeleteAreASpace) {
     for (int c = 0; c <= 31; ++c) {
         if (c == 13)
@@ -70,21 +80,21 @@ TEST(LatexCharTable, CarriageReturnForcesALineBreakAndSpaceIsAControlSpace) {
 
 TEST(LatexCharTable, Windows1252Range) {
     expectBytes({
-        {128, " "},
+        {128, "{\\texteuro}"},
         {129, " "},
-        {130, ","},
+        {130, "{\\quotesinglbase}"},
         {131, "{\\textflorin}"},
-        {132, "''"},
+        {132, "{\\quotedblbase}"},
         {133, "{\\dots}"},
         {134, "{\\dag}"},
         {135, "{\\ddag}"},
         {136, "\\^{ }"},
         {137, " "},
-        {138, "{\\_}"},
-        {139, "$<$"},
+        {138, "{\\v S}"},
+        {139, "{\\guilsinglleft}"},
         {140, "{\\OE}"},
         {141, " "},
-        {142, " "},
+        {142, "{\\v Z}"},
         {143, " "},
         {144, " "},
         {145, "`"},
@@ -94,13 +104,13 @@ TEST(LatexCharTable, Windows1252Range) {
         {149, "$\\bullet$"},
         {150, "--"},
         {151, "---"},
-        {152, "$\\sim$"},
+        {152, "\\~{ }"},
         {153, "{\\texttrademark}"},
-        {154, "{\\_}"},
-        {155, "$>$"},
+        {154, "{\\v s}"},
+        {155, "{\\guilsinglright}"},
         {156, "{\\oe}"},
         {157, " "},
-        {158, " "},
+        {158, "{\\v z}"},
         {159, "\\\"{Y}"},
     });
 }
@@ -111,34 +121,34 @@ TEST(LatexCharTable, Latin1SymbolsAndLetters) {
         {161, "!`"},
         {163, "{\\textsterling}"},
         {168, "\\\"{ }"},
-        {170, "$^{\\hbox{\\rlap a\\_}}$"},
-        {171, "``"},
+        {170, "{\\textordfeminine}"},
+        {171, "{\\guillemotleft}"},
         {172, "$\\neg$"},
-        {173, "-"},
+        {173, "\\-"},
         {175, "\\={ }"},
         {180, "\\'{ }"},
         {184, "\\c{ }"},
-        {186, "$^{\\hbox{\\rlap o\\_}}$"},
-        {187, "''"},
+        {186, "{\\textordmasculine}"},
+        {187, "{\\guillemotright}"},
         {188, "$1\\over4$"},
         {189, "$1\\over2$"},
         {190, "$3\\over4$"},
         {191, "?`"},
         {192, "{\\`A}"},
         {196, "{\\\"A}"},
-        {197, "{\\.A}"},
+        {197, "{\\AA}"},
         {199, "{\\c C}"},
-        {208, "{\\hbox{\\rlap D-} }"},
+        {208, "{\\DH}"},
         {215, "$\\times$"},
         {216, "{\\O}"},
-        {222, "b"},
+        {222, "{\\TH}"},
         {223, "{\\ss}"},
         {228, "{\\\"a}"},
         {231, "{\\c c}"},
         {233, "{\\'e}"},
-        {240, "d"},
+        {240, "{\\dh}"},
         {247, "$\\div$"},
-        {254, "b"},
+        {254, "{\\th}"},
         {255, "{\\\"y}"},
     });
 }
