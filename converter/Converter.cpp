@@ -18,7 +18,7 @@ Converter::Converter(std::ostream& out, RunSettings settings)
 void Converter::registerFamilies() {
     mConv.registerElements(textElements(mOutline));
     mConv.registerElements(listElements());
-    mConv.registerElements(formElements());
+    mConv.registerElements(formElements(mSelection));
     mConv.registerElements(linkElements(mSpiderTable));
     mConv.registerElements(imageElements(mImages));
     mConv.registerElements(mTables.elementRows());

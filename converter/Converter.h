@@ -6,6 +6,7 @@
 // preamble, the opening and end of each page body and the end of the
 // document.
 
+#include "elements/SelectionBox.h"
 #include "fetching/SpiderTable.h"
 #include "images/ImageCache.h"
 #include "markup/MarkupSink.h"
@@ -123,6 +124,7 @@ private:
     ImageCache mImages;
     SpiderTable mSpiderTable;
     TableFamily mTables;
+    SelectionBox mSelection;
     std::map<std::string, Attribute> mStyleAttribute;  // of the tag being read
     Declarations mStyleDeclarations;                   // read from it
     const CascadedStyle* mCascaded = nullptr;          // of the element being opened, when it has one

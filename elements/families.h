@@ -10,11 +10,12 @@
 
 class ImageCache;
 class Outline;
+class SelectionBox;
 class SpiderTable;
 
 std::vector<ElementRow> textElements(Outline& outline);
 std::span<const ElementRow> listElements();
-std::span<const ElementRow> formElements();
+std::vector<ElementRow> formElements(SelectionBox& selection);
 std::vector<ElementRow> linkElements(SpiderTable& spiderTable);
 std::vector<ElementRow> imageElements(ImageCache& images);
 std::span<const ElementRow> unprintedElements();

@@ -1,13 +1,14 @@
 // Form controls. A printed page cannot hold working controls, so they are
 // drawn with the support macros: text fields, check boxes, radio buttons,
-// buttons and text areas; a selection list becomes a shadowed box reading
-// SELECT and the texts of its options are dropped. The form element itself
-// has no handler.
+// buttons and text areas; a selection list becomes a shadowed box showing
+// its selected option. The form element itself has no handler.
 //
 // Values written into the macros come from the page: they are escaped as
 // character data is, so that a page cannot run TeX commands through them.
 
 #include "elements/families.h"
+
+#include "elements/SelectionBox.h"
 
 #include "model/CConv.h"
 #include "support/strings.h"
@@ -118,8 +119,42 @@ void openTextArea(CConv& c) {
 
 // ***  Selections  ***
 
-void openSelect(CConv& c) {
-    c.write("\\shadowbox{SELECT}");
+// The text pending at an option's boundary is that option's; it goes to
+// the box, not to the page.
+void takeOptionText(CConv& c, SelectionBox& box) {
+    box.takeText(c.writer().pendingText());
+    c.writer().discardPendingText();
+}
+
+Handler openSelect(SelectionBox& box) {
+    return [&box](CConv&) { box.start(); };
+}
+
+Handler closeSelect(SelectionBox& box) {
+    return [&box](CConv& c) {
+        takeOptionText(c, box);
+        if (!c.closeOpenedInside("select") || !c.removeFrame("select", "")) return;
+        c.write("\\shadowbox{");
+        c.write(box.chosen());
+        c.write('}');
+    };
+}
+
+Handler startOption(SelectionBox& box) {
+    return [&box](CConv& c) {
+        takeOptionText(c, box);
+        box.startOption(c.ownAttribute("selected") != nullptr);
+        c.popFrame();
+    };
+}
+
+// An option's end, or a group of options' start or end.
+Handler endOption(SelectionBox& box) {
+    return [&box](CConv& c) {
+        takeOptionText(c, box);
+        box.endOption();
+        c.popFrame();
+    };
 }
 
 // ***  The table  ***
@@ -127,24 +162,21 @@ void openSelect(CConv& c) {
 using enum TagForm;
 using enum PendingText;
 
-// The texts of a selection's options are dropped: "option" and "/option"
-// each end the text of the option before them.
-const std::vector<ElementRow> kFormElements = {
-    {.name = "form", .form = SinglePair, .startEndsParagraph = true, .traits = kStartsLine},
-    {.name = "input", .form = Single, .open = formInput},
-    {.name = "option", .form = SinglePair, .open = [](CConv& c) { c.popFrame(); }, .openText = Drop,
-     .close = [](CConv& c) { c.popFrame(); }, .closeText = Drop},
-    {.name = "optgroup", .form = SinglePair},
-    {.name = "button", .open = openButton, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("button"),
-     .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "textarea", .open = openTextArea, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("textarea"),
-     .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
-    {.name = "select", .open = openSelect, .beforeOpen = Prepare::ItemFirst,
-     .close = [](CConv& c) { if (c.closeOpenedInside("select")) c.removeFrame("select", ""); }, .closeText = Drop, .traits = kKeepsImagesInPlace},
-};
-
 }  // namespace
 
-std::span<const ElementRow> formElements() {
-    return kFormElements;
+std::vector<ElementRow> formElements(SelectionBox& selection) {
+    return {
+        {.name = "form", .form = SinglePair, .startEndsParagraph = true, .traits = kStartsLine},
+        {.name = "input", .form = Single, .open = formInput},
+        {.name = "option", .form = SinglePair, .open = startOption(selection), .openText = Keep,
+         .close = endOption(selection), .closeText = Keep},
+        {.name = "optgroup", .form = SinglePair, .open = endOption(selection), .openText = Keep,
+         .close = endOption(selection), .closeText = Keep},
+        {.name = "button", .open = openButton, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("button"),
+         .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
+        {.name = "textarea", .open = openTextArea, .beforeOpen = Prepare::ItemFirst, .close = closeGroup("textarea"),
+         .traits = kConfinesLinks | kBoxed | kKeepsImagesInPlace, .closeGroup = writes("}")},
+        {.name = "select", .open = openSelect(selection), .beforeOpen = Prepare::ItemFirst,
+         .close = closeSelect(selection), .closeText = Keep, .traits = kKeepsImagesInPlace},
+    };
 }
