@@ -30,8 +30,11 @@ void openParagraph(CConv& c) {
     c.applyFormatting();
 }
 
+// Text after the end tag starts a new paragraph, as it would in a
+// browser, where it forms a block of its own.
 void closeParagraphTag(CConv& c) {
     c.popFrame();
+    c.format().endParagraph();
     c.closeParagraph();
 }
 
@@ -42,6 +45,10 @@ void lineBreak(CConv& c) {
     if (c.getAttribute("clear", clear)) {
         c.inlineGroups().suspend(c);  // the skip below a figure is no text for a group
         c.write("\\fillwrapfig ");
+    } else if (!c.lists().awaitingItem()) {
+        // A break where the line is empty leaves an empty line, as a
+        // second break in a row does in a browser; a list awaits its item.
+        c.write("\\leavevmode");
     }
     c.write("\\par\n");
     c.removeFrame("br", "");

@@ -79,6 +79,7 @@ void CConv::resetStack() {
 void CConv::startTag(const std::string& tag) {
     const TagFacts& facts = factsOf(tag);
     if (facts.endsParagraph) closeParagraph();
+    if (facts.traits & kStartsLine) mFormat.noteBlockStart();
     mElements.push(tag, facts.traits);
 }
 
@@ -184,6 +185,8 @@ bool CConv::flushText() {
     const bool visible = mWriter.pendingTextIsVisible();
     if (visible) {
         startItemForStrayContent();
+        if (mFormat.paragraphEnded()) emitAlignDefault("justify", true);
+        mFormat.noteText();
         mInlineGroups.resume(*this);
     }
     const char* decoration = visible && !mPreformatted ? decorationOpening() : nullptr;

@@ -46,6 +46,8 @@ void FormattingState::writeColor(std::string_view color, bool force) {
 bool FormattingState::writeAlign(std::string_view name, bool force) {
     if (force || name != mLastAlign) mLists.startStrayItem(mWriter);
     if (!changes(mLastAlign, name, force)) return false;
+    mParagraphEnded = false;
+    mAlignSinceText = true;
     mWriter.write('\\');
     mWriter.write(name);
     mWriter.write('\n');

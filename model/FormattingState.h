@@ -39,6 +39,14 @@ public:
     // when any of them differs from what was written inside it.
     bool restore(const Written& before);
 
+    // An explicit paragraph end: the text that follows it, unless a block
+    // comes first, starts a paragraph of its own. An alignment written
+    // since the last text has started one already, and so does a block.
+    void endParagraph() { mParagraphEnded = !mAlignSinceText; }
+    void noteBlockStart() { mParagraphEnded = false; }
+    bool paragraphEnded() const { return mParagraphEnded; }
+    void noteText() { mAlignSinceText = false; }
+
     const std::string& lastFamily() const { return mLastFamily; }
     const std::string& lastSeries() const { return mLastSeries; }
     const std::string& lastShape() const { return mLastShape; }
@@ -55,4 +63,6 @@ private:
     std::string mLastShape;
     std::string mLastFamily;
     double mLastSize = 0;
+    bool mParagraphEnded = false;
+    bool mAlignSinceText = false;
 };
