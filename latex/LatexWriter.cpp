@@ -24,8 +24,32 @@ std::array<bool, 256> plainBytesOf(const std::array<std::string_view, 256>& tabl
     for (int c = 0; c < 256; ++c) plain[c] = table[c].size() == 1 && table[c][0] == static_cast<char>(c);
     return plain;
 }
-const std::array<bool, 256> kPlainBytes = plainBytesOf(LatexCharTable);
-const std::array<bool, 256> kPlainTypewriterBytes = plainBytesOf(TypewriterCharTable);
+
+// A word, a URL, a path or a code token may break after these where a line
+// cannot hold it whole; typewriter text, whose hyphens do not break, after
+// a hyphen too.
+constexpr std::string_view kBreaksInText = "/._?&=";
+constexpr std::string_view kBreaksInTypewriter = "/._?&=-";
+std::array<bool, 256> bytesIn(std::string_view set) {
+    std::array<bool, 256> in{};
+    for (unsigned char c : set) in[c] = true;
+    return in;
+}
+const std::array<bool, 256> kBreakAfterText = bytesIn(kBreaksInText);
+const std::array<bool, 256> kBreakAfterTypewriter = bytesIn(kBreaksInTypewriter);
+
+// The plain bytes that need no break after them.
+std::array<bool, 256> withoutBreaks(std::array<bool, 256> plain, const std::array<bool, 256>& breaks) {
+    for (size_t c = 0; c < plain.size(); ++c) plain[c] = plain[c] && !breaks[c];
+    return plain;
+}
+const std::array<bool, 256> kPlainBytes = withoutBreaks(plainBytesOf(LatexCharTable), kBreakAfterText);
+const std::array<bool, 256> kPlainTypewriterBytes =
+    withoutBreaks(plainBytesOf(TypewriterCharTable), kBreakAfterTypewriter);
+
+// Where a line may break inside a word if it must: a high penalty, so that
+// a line breaks there only when it cannot end anywhere better.
+constexpr std::string_view kWordBreak = "\\hlxbr ";
 
 // How many of the 16 bytes at text, at most, are letters or digits (which
 // stand for themselves in every mode); they are copied to out, and so may
@@ -100,6 +124,7 @@ void LatexWriter::appendText(std::string_view text, TextMode mode, bool typewrit
     const bool preformatted = mode == TextMode::Preformatted;
     const auto& table = typewriter ? TypewriterCharTable : LatexCharTable;
     const auto& plainBytes = typewriter ? kPlainTypewriterBytes : kPlainBytes;
+    const auto& breaksAfter = typewriter ? kBreakAfterTypewriter : kBreakAfterText;
     const char* next = text.data();
     const char* end = next + text.size();
     while (next < end) {
@@ -140,6 +165,8 @@ void LatexWriter::appendText(std::string_view text, TextMode mode, bool typewrit
                 entry = "\\ \\ \\ \\ \\ \\ \\ \\ ";
             }
             for (char e : entry) *out++ = e;
+            if (breaksAfter[c] && next + 1 < end && static_cast<unsigned char>(next[1]) > ' ')
+                for (char e : kWordBreak) *out++ = e;
         }
         mPending.append(scratch, static_cast<size_t>(out - scratch));
         if (zero) return;
