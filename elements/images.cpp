@@ -172,6 +172,9 @@ void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
     conv.write(image.epsFile);
     conv.write(braced ? "}}" : "}");
     if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
+    // A line may break after an image in the text, as after a word; text
+    // underlined word by word breaks between its words only.
+    else if (!braced) conv.write("\\hlxbr ");
 }
 
 // The absolute URL of the src attribute against the page.

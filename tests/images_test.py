@@ -113,7 +113,7 @@ class ImageTest(unittest.TestCase):
             r = self.hlx("<img src=%s>" % name)
             eps = self.eps_files(r)
             self.assertEqual(len(eps), 1, r.body)
-            self.assertEqual(r.body, "\\includegraphics[clip,height=%gbp , width=%gbp]{%s}" % (height, width, eps[0]))
+            self.assertEqual(r.body, "\\includegraphics[clip,height=%gbp , width=%gbp]{%s}\\hlxbr " % (height, width, eps[0]))
             self.assertEqual(r.err, "Fetching image: %s%s [ok]\n" % (self.base, name))
             with open(eps[0], "rb") as f:
                 self.assertTrue(f.read(20).startswith(b"%!PS-Adobe"), name)
