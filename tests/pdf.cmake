@@ -27,3 +27,8 @@ set_tests_properties(pdf_colors PROPERTIES LABELS typeset TIMEOUT 300)
 add_test(NAME pdf_styles COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_styles_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(pdf_styles PROPERTIES LABELS typeset TIMEOUT 300)
+
+# Characters and lines as a browser shows them, one small page a row.
+add_test(NAME pdf_reading COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_reading_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_reading PROPERTIES LABELS typeset TIMEOUT 600)
