@@ -141,6 +141,11 @@ TokenValue* named_reference(ScanContext& scan, std::string_view name) {
     return character_data(scan, &c, 1);
 }
 
+TokenValue* unterminated_reference(ScanContext& scan, std::string_view name) {
+    if (lookupEntity(name) == ' ') return nullptr;
+    return named_reference(scan, name);
+}
+
 TokenValue* numeric_reference(ScanContext& scan, const char* digits) {
     bool hex = digits[0] == 'x' || digits[0] == 'X';
     unsigned long value = std::strtoul(digits + hex, nullptr, hex ? 16 : 10);

@@ -28,6 +28,9 @@ TokenValue* character_data(ScanContext& scan, const char* text, int length);
 
 // The character a named reference stands for (a space for an unknown name).
 TokenValue* named_reference(ScanContext& scan, std::string_view name);
+// A reference without its semicolon: one of the names of the Latin-1 set,
+// which browsers read so too, or null for any other name.
+TokenValue* unterminated_reference(ScanContext& scan, std::string_view name);
 // The character of a numeric reference, decimal or "x" and hexadecimal
 // digits before ";": on pages read as UTF-8 its code point, otherwise the
 // byte of its low eight bits.

@@ -109,6 +109,8 @@ const ScanCase kScanCases[] = {
     // Character data
     {"named references", "&amp;&AMP;&Auml;&frac12;",
      "TEXT\"&\" TEXT\" \" TEXT\"\xc4\" TEXT\"\xbd\""},
+    {"the Latin-1 names without a semicolon are references; other names are text", "&eacute=&amp x&nosuch",
+     "TEXT\"\xe9\" TEXT\"=\" TEXT\"&\" TEXT\" \" TEXT\"x\" TEXT\"&\" TEXT\"nosuch\""},
     {"numeric references keep eight bits", "&#65;&#321;&#065;", "TEXT\"A\" TEXT\"A\" TEXT\"A\""},
     {"four-digit reference is text", "&#1234;", "TEXT\"&\" TEXT\"#1234;\""},
     {"hexadecimal references as far as three decimal digits reach", "&#x41;&#X3e7;&#x3e8;",
