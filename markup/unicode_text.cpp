@@ -391,13 +391,30 @@ std::string latex_for_code_point(uint32_t codePoint) {
     return replacement;
 }
 
+namespace {
+
+// ASCII other than the zero byte that ends the text.
+bool is_ascii_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x80;
+}
+
+}  // namespace
+
 void filter_utf8_text(MarkupSink& sink, std::string_view text) {
     std::string latin1;  // the characters of ISO 8859-1 not yet handed on
     size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
+        size_t ascii = i;
+        while (ascii < text.size() && is_ascii_character(text[ascii])) ++ascii;
+        if (ascii > i) {
+            latin1.append(text.substr(i, ascii - i));
+            i = ascii;
+            continue;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         uint32_t codePoint = c;
-        size_t length = c < 0x80 ? 1 : decode_utf8(text.substr(i), codePoint);
+        size_t length = decode_utf8(text.substr(i), codePoint);
         if (length == 0) length = 1, codePoint = c;  // not UTF-8: an ISO 8859-1 byte
         i += length;
         if (uint32_t character = windows1252_character(codePoint)) codePoint = character;
