@@ -44,6 +44,7 @@ void MarkupReader::restart(FILE* input, std::string_view httpCharset) {
     mScan.linkedSheets.clear();
     mScan.linkedSheetLimitReported = false;
     mScan.utf8 = mScan.page.readsUtf8();
+    mLateCharsetReported = false;
 }
 
 ParseResult MarkupReader::parse() {
@@ -225,7 +226,11 @@ void MarkupReader::noteCharset() {
     }
 }
 
+// Once a page: a page may repeat its declaration many times, and one in its
+// first bytes has been reported with them.
 void MarkupReader::lateCharsetNotUsed(const std::string& label, std::string_view why) {
+    if (mLateCharsetReported || mScan.page.reported(label)) return;
+    mLateCharsetReported = true;
     diagnostics::charsetNotUsed(printable_label(label), why, mScan.utf8 ? "UTF-8" : "ISO 8859-1");
 }
 

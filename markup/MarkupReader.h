@@ -120,6 +120,10 @@ private:
     int mPendingKind = 0;
     TokenValue* mPendingValue = nullptr;
 
+    // Set once a declaration of the page's set after its first bytes that
+    // cannot be used has been reported.
+    bool mLateCharsetReported = false;
+
     // Set when preformatted text has begun and no text has come yet.
     bool mPreformattedStart = false;
 

@@ -3,6 +3,7 @@
 #include "markup/charset_prescan.h"
 #include "markup/scan_actions.h"
 #include "support/diagnostics.h"
+#include "support/strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,10 @@ constexpr size_t kDecodedRoom = 65536;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// The declarations of a page's first bytes that are tried, in their order:
+// a page that names sets no one knows over and over is told so a few times.
+constexpr size_t kMostDeclarations = 8;
 
 // What a set's byte order mark names, and the mark's length.
 struct ByteOrderMark {
@@ -97,6 +102,7 @@ void PageDecoder::start(FILE* input, std::string_view httpCharset, bool utf8ByDe
     mIgnored.clear();
     if (!chooseByByteOrderMark() && !(!httpCharset.empty() && chooseByName(httpCharset, false))) {
         std::vector<std::string> declared = declared_charsets(std::string_view(mRaw.data(), mRaw.size()));
+        declared.resize(std::min(declared.size(), kMostDeclarations));
         auto chosen = std::find_if(declared.begin(), declared.end(),
                                    [this](const std::string& label) { return chooseByName(label, true); });
         if (chosen == declared.end()) use({utf8ByDefault ? CharsetReading::Utf8 : CharsetReading::Latin1, ""});
@@ -143,6 +149,12 @@ void PageDecoder::use(const Charset& charset) {
     mConverter = iconv_open("UTF-8", charset.iconvName.c_str());
     if (mConverter == kNoConverter) mReading = CharsetReading::Latin1;
     mDecoded.resize(kDecodedRoom);
+}
+
+bool PageDecoder::reported(std::string_view label) const {
+    const std::string name = lowerCase(trimBlanks(label));
+    return std::any_of(mIgnored.begin(), mIgnored.end(),
+                       [&name](const auto& ignored) { return lowerCase(trimBlanks(ignored.first)) == name; });
 }
 
 std::string PageDecoder::readingName() const {

@@ -38,6 +38,8 @@ public:
     // A declaration the scanner meets may still change how the page is read:
     // nothing chose its set, and its first bytes did not hold all of it.
     bool acceptsLateDeclaration() const { return !mChosen && !mWholePagePrescanned; }
+    // Whether choosing the set has already reported the label as not used.
+    bool reported(std::string_view label) const;
     // How the page is read, for messages: "ISO 8859-1", "UTF-8" or the
     // name of the set it is converted from.
     std::string readingName() const;

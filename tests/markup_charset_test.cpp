@@ -234,6 +234,10 @@ TEST(CharsetReading, ALateDeclarationStillSwitchesBetweenLatin1AndUtf8) {
         {"UTF-8", filler + "<meta charset=utf-8>\xc3\xa9", "{\\'e}", ""},
         {"converted", filler + "<meta charset=koi8-r>\xc3\xa9", "{\\~A}{\\copyright}",
          "Warning: character set koi8-r declared too late, page read as ISO 8859-1\n"},
+        {"reported once", "<meta charset=x-bad>" + filler + "<meta charset=X-Bad><meta charset=x-late><meta charset=x-late>x",
+         "x",
+         "Warning: character set x-bad unknown, page read as ISO 8859-1\n"
+         "Warning: character set x-late unknown, page read as ISO 8859-1\n"},
     };
     for (const auto& c : cases) {
         ReaderRun run;
