@@ -86,7 +86,7 @@ void Converter::writeBodyOpening() {
     writer.write('{');
     if (!page.title().empty() && !page.isContinuation()) {
         writer.write("\\hypersetup{pdftitle={");
-        writer.write(page.title(), Escape::Title);
+        writer.write(page.title(), Escape::PdfString);
         writer.write("}}\n");
     }
     if (!page.label().empty()) {

@@ -8,6 +8,7 @@
 #include "fetching/local_files.h"
 #include "support/url.h"
 #include "markup/MarkupReader.h"
+#include "markup/charsets.h"
 
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,13 @@ FILE* page_input(const FetchPipe& page) {
     if (page.stream) return page.stream;
     static FILE* empty = std::fopen("/dev/null", "r");
     return empty;
+}
+
+// Reads a fetched page: the media type line before it tells the charset its
+// HTTP header names.
+void read_page(MarkupReader& reader, FetchPipe& page) {
+    const std::string charset = charset_of_content_type(read_media_type(page));
+    reader.restart(page_input(page), charset);
 }
 
 // Fetches a page confined to the local files pages may read; the URL is one
@@ -56,7 +64,7 @@ FetchPipe open_first_page(Converter& converter, const DriverSettings& settings, 
         const bool refused = address == kFileFetchPlaceholderUrl;
         diagnostics::fetching(display_url(refused ? address : settings.url));
         page = start_page_fetch(address);
-        reader.restart(page_input(page));
+        read_page(reader, page);
     } else {
         reader.restart(input);
     }
@@ -77,7 +85,7 @@ void spider(Converter& converter, DriverSettings& settings, MarkupReader& reader
             diagnostics::fetching(display_url(url));
             close_fetch_pipe(page);
             page = fetch_page(converter, url);
-            reader.restart(page_input(page));
+            read_page(reader, page);
         }
         if (settings.spiderLimit > 0) --settings.spiderLimit;
         if (name.empty()) return;

@@ -1,9 +1,13 @@
 // fetch: copies the document named by a URL (http, https, ftp, file) or by a
 // local path to standard output or to a file.
 //
-//   fetch [-q] [-T seconds] [-o path|-] URL
+//   fetch [-q] [-m] [-T seconds] [-o path|-] URL
 //
-// The last argument is always the URL or path, never an option, whatever it
+// With -m the document is preceded by one line, ended by a newline, that
+// holds its media type as the server sent it in its Content-Type header
+// ("text/html; charset=koi8-r"); the line is empty when there is none (a
+// local file, a server that sent none). A fetch that fails before the
+// document begins writes no line. The last argument is always the URL or path, never an option, whatever it
 // starts with. Exit status: 0 when the whole document was written, 1 when the
 // fetch failed (an HTTP status of 400 or more included), 2 for a bad argument
 // list. A failed fetch into a file removes the file.
@@ -32,6 +36,7 @@ struct Options {
     long seconds = 0;           // 0: the default bound
     std::string output = "-";   // "-": standard output
     bool quiet = false;
+    bool mediaTypeLine = false;  // -m
     std::string url;
 };
 
@@ -56,6 +61,8 @@ bool parse_arguments(int argc, char** argv, Options& options) {
         const bool hasValue = i + 1 < last;
         if (arg == "-q") {
             options.quiet = true;
+        } else if (arg == "-m") {
+            options.mediaTypeLine = true;
         } else if (arg == "-T" && hasValue) {
             if (!parse_seconds(argv[++i], options.seconds)) return false;
         } else if (arg == "-o" && hasValue) {
@@ -68,6 +75,16 @@ bool parse_arguments(int argc, char** argv, Options& options) {
 }
 
 // ***  Output  ***
+
+// A media type as one line: control characters become blanks, and a type
+// longer than any real one is cut.
+std::string media_type_line(const char* type) {
+    constexpr size_t kLongestType = 1000;
+    std::string line = type ? std::string(type).substr(0, kLongestType) : "";
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = ' ';
+    return line + "\n";
+}
 
 // Where the document goes. A file is created (or truncated) by open and
 // removed again by finish(false), so a failure leaves no partial file. A
@@ -85,7 +102,21 @@ public:
         return mFd >= 0;
     }
 
+    // A line the document is to be preceded by, written with its first
+    // bytes or when the document turns out to be empty.
+    void precedeWith(std::string line) { mPreface = std::move(line); }
+    bool writePreface() {
+        std::string preface = std::move(mPreface);
+        mPreface.clear();
+        return writeBytes(preface.data(), preface.size());
+    }
+
     bool write(const char* data, size_t size) {
+        return writePreface() && writeBytes(data, size);
+    }
+
+private:
+    bool writeBytes(const char* data, size_t size) {
         while (size > 0) {
             const ssize_t written = ::write(mFd, data, size);
             if (written < 0 && errno == EINTR) continue;
@@ -96,8 +127,10 @@ public:
         return true;
     }
 
+public:
     // Closes a file sink; true when the document is complete and stored.
     bool finish(bool complete) {
+        if (complete) complete = writePreface();
         if (mPath.empty()) return complete;
         const bool closed = ::close(mFd) == 0;
         if (complete && closed) return true;
@@ -108,6 +141,7 @@ public:
 private:
     int mFd = -1;
     std::string mPath;  // empty for standard output
+    std::string mPreface;
 };
 
 // ***  Local paths  ***
@@ -137,8 +171,28 @@ bool copy_local_file(const std::string& path, Sink& sink, std::string& error) {
 
 // ***  URLs  ***
 
-size_t on_data(char* data, size_t size, size_t count, void* sink) {
-    return static_cast<Sink*>(sink)->write(data, size * count) ? size * count : 0;
+// One transfer: where its bytes go, and whether its media type line is
+// still to be put before them.
+struct Transfer {
+    CURL* curl;
+    Sink& sink;
+    bool mediaTypeDue;
+};
+
+// The media type is known once the response's headers are: when its first
+// bytes come, or when it ends without any.
+void announce_media_type(Transfer& transfer) {
+    if (!transfer.mediaTypeDue) return;
+    transfer.mediaTypeDue = false;
+    const char* type = nullptr;
+    if (curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_TYPE, &type) != CURLE_OK) type = nullptr;
+    transfer.sink.precedeWith(media_type_line(type));
+}
+
+size_t on_data(char* data, size_t size, size_t count, void* context) {
+    Transfer& transfer = *static_cast<Transfer*>(context);
+    announce_media_type(transfer);
+    return transfer.sink.write(data, size * count) ? size * count : 0;
 }
 
 // Limits the transfer to the schemes the converter fetches; redirects may not
@@ -154,7 +208,7 @@ bool set_protocols(CURL* curl) {
 #endif
 }
 
-void set_transfer_options(CURL* curl, const Options& options, Sink& sink, char* message) {
+void set_transfer_options(CURL* curl, const Options& options, Transfer& transfer, char* message) {
     curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -165,7 +219,7 @@ void set_transfer_options(CURL* curl, const Options& options, Sink& sink, char* 
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "hlx-fetch/1.15");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 }
 
 bool fetch_url(const Options& options, Sink& sink, std::string& error) {
@@ -176,8 +230,10 @@ bool fetch_url(const Options& options, Sink& sink, std::string& error) {
         return false;
     }
     char message[CURL_ERROR_SIZE] = "";
-    set_transfer_options(curl, options, sink, message);
+    Transfer transfer{curl, sink, options.mediaTypeLine};
+    set_transfer_options(curl, options, transfer, message);
     const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) announce_media_type(transfer);
     curl_easy_cleanup(curl);
     if (result != CURLE_OK) error = message[0] != '\0' ? message : curl_easy_strerror(result);
     return result == CURLE_OK;
@@ -193,7 +249,7 @@ int fail(const Options& options, const std::string& error) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse_arguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: fetch [-q] [-T seconds] [-o file|-] URL\n");
+        std::fprintf(stderr, "usage: fetch [-q] [-m] [-T seconds] [-o file|-] URL\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -207,6 +263,7 @@ int main(int argc, char** argv) {
         ok = fetch_url(options, sink, error);
         curl_global_cleanup();
     } else {
+        if (options.mediaTypeLine) sink.precedeWith(media_type_line(nullptr));
         ok = copy_local_file(options.url, sink, error);
     }
     if (!sink.finish(ok)) return fail(options, error.empty() ? "cannot store the document" : error);

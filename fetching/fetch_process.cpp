@@ -19,6 +19,9 @@ const char* const kTimeLimit = "30";
 
 const char* const kProgramName = "fetch";
 
+// A media type line is read up to this length; the helper writes no longer one.
+constexpr size_t kLongestMediaType = 1000;
+
 bool fetchingDisabled = false;
 
 // Moves fd to 3 or above with close-on-exec set, so that it cannot collide
@@ -102,7 +105,15 @@ void disable_fetching() {
 }
 
 FetchPipe start_page_fetch(const std::string& url) {
-    return start_piped_fetch({"-T", kTimeLimit, "-o", "-", url});
+    return start_piped_fetch({"-T", kTimeLimit, "-m", "-o", "-", url});
+}
+
+std::string read_media_type(FetchPipe& page) {
+    std::string type;
+    if (page.stream == nullptr) return type;
+    for (int c; (c = std::getc(page.stream)) != EOF && c != '\n';)
+        if (type.size() < kLongestMediaType) type += static_cast<char>(c);
+    return type;
 }
 
 FetchPipe start_sheet_fetch(const std::string& name) {

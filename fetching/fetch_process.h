@@ -13,8 +13,12 @@ struct FetchPipe {
     pid_t pid = -1;
 };
 
-// fetch -T 30 -o - URL
+// fetch -T 30 -m -o - URL: the page comes after a line with its media type.
 FetchPipe start_page_fetch(const std::string& url);
+// Reads the line before a fetched page: the media type its server sent
+// ("text/html; charset=koi8-r"), empty when it sent none, when the fetch
+// failed or when the helper could not be started.
+std::string read_media_type(FetchPipe& page);
 // fetch -T 30 -o - name: a sheet has the time a page has
 FetchPipe start_sheet_fetch(const std::string& name);
 // Closes the stream and waits for the helper; its exit status is not read.

@@ -193,7 +193,6 @@ void LatexWriter::writePendingText() {
 void LatexWriter::write(std::string_view text, Escape escape) {
     switch (escape) {
     case Escape::Text: return writeText(text);
-    case Escape::Title: return writeTitle(text);
     case Escape::Url: return writeUrl(text);
     case Escape::LinkTarget: return writeLinkTarget(text);
     case Escape::AnchorName: return writeAnchorName(text);
@@ -207,14 +206,6 @@ void LatexWriter::writeText(std::string_view text) {
     for (unsigned char c : text) {
         if (c == 0) break;
         write(LatexCharTable[c]);
-    }
-}
-
-void LatexWriter::writeTitle(std::string_view title) {
-    for (unsigned char c : title) {
-        if (c == 0) break;
-        if (c == ' ') write(' ');
-        else write(LatexCharTable[c]);
     }
 }
 

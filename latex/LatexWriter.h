@@ -18,9 +18,6 @@ enum class Escape {
     // each byte as its LaTeX text, a zero byte ends it. Form field values
     // and button labels.
     Text,
-    // The document title as text of the pdftitle option: escaped as Text,
-    // but spaces stay plain. The body opening of each page.
-    Title,
     // A URL as the value of an option: bytes that TeX or the option syntax
     // would read specially are percent-encoded, a "%" that starts an
     // escape is kept as "\%". The baseurl option of the preamble.
@@ -40,7 +37,7 @@ enum class Escape {
     Comment,
     // Text of a PDF string (a bookmark, a document property) in UTF-8:
     // white space collapses, markup characters become text commands (see
-    // latex/pdf_string.h). The bookmarks and the title of the outline.
+    // latex/pdf_string.h). The bookmarks, and the document's title.
     PdfString,
 };
 
@@ -98,7 +95,6 @@ public:
 private:
     // One writer for each escape; Escape names what they write.
     void writeText(std::string_view text);
-    void writeTitle(std::string_view title);
     void writeUrl(std::string_view url);
     void writeLinkTarget(std::string_view url);
     void writeAnchorName(std::string_view name);

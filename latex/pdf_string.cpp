@@ -1,17 +1,10 @@
 #include "latex/pdf_string.h"
 
+#include "support/utf8.h"
+
 #include <cstdint>
 
 namespace {
-
-// Unicode code points of the Windows-1252 bytes 128 to 159; 0 where the
-// code page assigns nothing.
-constexpr uint16_t kWindowsPunctuation[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // The text command of each ASCII character that TeX reads as markup. In the
 // string the hyperlink package makes, each stands for the character itself.
@@ -31,22 +24,18 @@ const char* markupCharacterCommand(unsigned char c) {
     }
 }
 
-void appendUtf8(std::string& out, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+// Spaces, control characters and the no-break space all separate words.
+bool separatesWords(uint32_t c) {
+    return c <= ' ' || c == 127 || c == 160;
 }
 
-// Spaces, control characters and the no-break space all separate words.
-bool separatesWords(unsigned char c) {
-    return c <= ' ' || c == 127 || c == 160;
+// The character at the start of the text and its length in bytes: a UTF-8
+// sequence, or else one byte of ISO 8859-1.
+size_t nextCharacter(std::string_view text, uint32_t& codePoint) {
+    const size_t length = decode_utf8(text, codePoint);
+    if (length > 0) return length;
+    codePoint = static_cast<unsigned char>(text[0]);
+    return 1;
 }
 
 }  // namespace
@@ -54,20 +43,21 @@ bool separatesWords(unsigned char c) {
 std::string pdfStringText(std::string_view pageText) {
     std::string out;
     bool spacePending = false;
-    for (unsigned char c : pageText) {
+    for (size_t at = 0; at < pageText.size();) {
+        uint32_t code;
+        at += nextCharacter(pageText.substr(at), code);
+        const uint32_t c = windows1252_character(code);
+        if (c == 0 && code != 0) continue;  // a code Windows-1252 leaves unassigned
         if (separatesWords(c)) {
             spacePending = !out.empty();
             continue;
         }
-        if (c >= 128 && c < 160 && kWindowsPunctuation[c - 128] == 0) continue;
         if (spacePending) out += ' ';
         spacePending = false;
-        if (const char* command = markupCharacterCommand(c))
+        if (const char* command = c < 0x80 ? markupCharacterCommand(static_cast<unsigned char>(c)) : nullptr)
             out += command;
-        else if (c >= 128 && c < 160)
-            appendUtf8(out, kWindowsPunctuation[c - 128]);
         else
-            appendUtf8(out, c);
+            append_utf8(out, c);
     }
     return out;
 }

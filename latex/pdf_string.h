@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-// Page text (bytes in Windows-1252 / ISO 8859-1) as PDF string text in
-// UTF-8: white space and control characters collapse to single spaces,
-// leading and trailing ones are dropped, markup characters are escaped.
+// Page text as PDF string text in UTF-8. The text is UTF-8, and a byte that
+// starts no valid sequence is an ISO 8859-1 byte; codes 128 to 159 stand
+// for the Windows-1252 characters there. White space and control characters
+// collapse to single spaces, leading and trailing ones are dropped, markup
+// characters are escaped.
 std::string pdfStringText(std::string_view pageText);

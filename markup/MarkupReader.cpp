@@ -6,6 +6,8 @@
 #include "grammar.hpp"
 #include "markup/scan_actions.h"
 #include "markup/unicode_text.h"
+#include "markup/charsets.h"
+#include "support/utf8.h"
 
 #include <cstring>
 #include <iostream>
@@ -32,15 +34,17 @@ int MarkupReader::lineNumber() const {
     return hlxscanget_lineno(mScanner);
 }
 
-void MarkupReader::restart(FILE* input) {
+void MarkupReader::restart(FILE* input, std::string_view httpCharset) {
     if (mPending) delete mPendingValue;
     mPending = false;
     mScan.tagEndTaken = false;
+    mScan.page.start(input, httpCharset, mScan.settings.utf8);
     hlxscanrestart(input, mScanner);
     mScan.atEndOfInput = false;
     mScan.linkedSheets.clear();
     mScan.linkedSheetLimitReported = false;
-    mScan.utf8 = mScan.settings.utf8;
+    mScan.utf8 = mScan.page.readsUtf8();
+    mLateCharsetReported = false;
 }
 
 ParseResult MarkupReader::parse() {
@@ -182,8 +186,10 @@ void MarkupReader::endOfDocument() {
     mScan.dropText = true;
 }
 
+// The title's text is in the page's reading: UTF-8, or ISO 8859-1 bytes.
 void MarkupReader::setTitle(std::unique_ptr<TokenValue> title) {
-    mSink.title(title->text.c_str());
+    const std::string_view text = title->text.c_str();
+    mSink.title(mScan.utf8 ? std::string(text) : latin1_as_utf8(text));
 }
 
 // ***  Elements and text  ***
@@ -199,18 +205,33 @@ void MarkupReader::dispatchSingle(const std::string& name) {
     mSink.singleTag(name);
 }
 
-// A meta element that names the page's character set: UTF-8 switches to
-// reading the page as UTF-8, any other set back to ISO 8859-1.
+// A meta element that names the page's character set. The decoder has
+// chosen the set from the page's first bytes; a declaration after them can
+// still switch between ISO 8859-1 and UTF-8, which need no conversion.
 void MarkupReader::noteCharset() {
-    std::string charset;
+    std::string label;
     const Attribute* content = nullptr;
     if (const Attribute* value = mSink.tagAttribute("charset")) {
-        charset = value->text();
+        label = value->text();
     } else if (const Attribute* equiv = mSink.tagAttribute("http-equiv");
                equiv && lowerCase(trimBlanks(equiv->text())) == "content-type" && (content = mSink.tagAttribute("content"))) {
-        charset = charset_of_content_type(content->text());
+        label = charset_of_content_type(content->text());
     }
-    if (!charset.empty()) mScan.utf8 = names_utf8(charset);
+    if (label.empty() || !mScan.page.acceptsLateDeclaration()) return;
+    switch (charset_named(label).reading) {
+    case CharsetReading::Latin1: mScan.utf8 = false; return;
+    case CharsetReading::Utf8: mScan.utf8 = true; return;
+    case CharsetReading::Converted: return lateCharsetNotUsed(label, "declared too late");
+    case CharsetReading::Unknown: return lateCharsetNotUsed(label, "unknown");
+    }
+}
+
+// Once a page: a page may repeat its declaration many times, and one in its
+// first bytes has been reported with them.
+void MarkupReader::lateCharsetNotUsed(const std::string& label, std::string_view why) {
+    if (mLateCharsetReported || mScan.page.reported(label)) return;
+    mLateCharsetReported = true;
+    diagnostics::charsetNotUsed(printable_label(label), why, mScan.utf8 ? "UTF-8" : "ISO 8859-1");
 }
 
 void MarkupReader::dispatchOpen(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class MarkupSink;
 struct RunSettings;
@@ -29,7 +30,8 @@ public:
     MarkupReader& operator=(const MarkupReader&) = delete;
 
     // Continues with a new input; state, flags and line number stay.
-    void restart(FILE* input);
+    // httpCharset is the charset the page's HTTP header names, if any.
+    void restart(FILE* input, std::string_view httpCharset = {});
     ParseResult parse();
     // Parses until the input is exhausted, calling the parser again after errors.
     void parseAll();
@@ -90,6 +92,7 @@ private:
     int scanToken(HLXSTYPE* value);
     void absorbFollowingText(HLXSTYPE* value);
     void noteCharset();
+    void lateCharsetNotUsed(const std::string& label, std::string_view why);
     void store(Attribute&& attribute);
     void storeDeclaration(const Attribute& attribute);
 
@@ -116,6 +119,10 @@ private:
     bool mPending = false;
     int mPendingKind = 0;
     TokenValue* mPendingValue = nullptr;
+
+    // Set once a declaration of the page's set after its first bytes that
+    // cannot be used has been reported.
+    bool mLateCharsetReported = false;
 
     // Set when preformatted text has begun and no text has come yet.
     bool mPreformattedStart = false;

@@ -6,6 +6,7 @@
 #include "model/Attribute.h"
 #include "styles/Selector.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ public:
     // "</html>" ends the body; the end of the input ends it if it started.
     virtual void endBody() = 0;
     virtual void endOfInput() = 0;
+    // The page's title in UTF-8, whatever the page's character set.
     virtual void title(const std::string& title) = 0;
 
     // ***  Elements and text  ***
@@ -50,8 +52,9 @@ public:
     virtual void closeTag(const std::string& name) = 0;
     // Character data, as read (ISO 8859-1 bytes).
     virtual void text(std::string_view text) = 0;
-    // A character written as a LaTeX command, joining the text.
-    virtual void glyph(std::string_view latex) = 0;
+    // A character beyond ISO 8859-1, or one that needs another font, written
+    // as a LaTeX command, joining the text.
+    virtual void glyph(uint32_t codePoint, std::string_view latex) = 0;
 
     // ***  Style sheets  ***
     virtual void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) = 0;

@@ -3,6 +3,7 @@
 // the input stream changes between pages.
 
 #include "fetching/fetch_process.h"
+#include "markup/PageDecoder.h"
 #include "model/RunSettings.h"
 
 #include <set>
@@ -22,6 +23,7 @@ struct ScanContext {
     bool dropText = true;   // drop white space, and once the body has started all text
     char closingChar = '}'; // ends the current declaration block or inline style
     bool utf8 = false;      // the page is read as UTF-8
+    PageDecoder page;       // the page's bytes, converted into the text scanned
     int commentReturn = 0;  // the state a style-sheet comment returns to
     int blockDepth = 0;     // nesting of the block being skipped in a style sheet
 

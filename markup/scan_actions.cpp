@@ -73,6 +73,11 @@ void scan_fatal_error(const char* message) {
     std::exit(2);
 }
 
+size_t read_scanner_input(ScanContext& scan, FILE* input, char* buffer, size_t size) {
+    if (input == scan.page.input()) return scan.page.read(buffer, size);
+    return read_input_bytes(input, buffer, size);
+}
+
 TokenValue* br_tag(ScanContext& scan) {
     note_space_skipping(scan, "br");
     return lower_named("br");

@@ -14,6 +14,9 @@
 // text so that markup in a tag cannot reach the document as commands.
 void write_unmatched(ScanContext& scan, const char* text, int length);
 [[noreturn]] void scan_fatal_error(const char* message);
+// Up to size bytes of the scanner's input: the page through its decoder, a
+// style sheet as it is; 0 at the input's end.
+size_t read_scanner_input(ScanContext& scan, FILE* input, char* buffer, size_t size);
 
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.

@@ -2,6 +2,7 @@
 
 #include "markup/MarkupSink.h"
 #include "latex/char_tables.h"
+#include "support/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -364,63 +365,7 @@ const std::array<bool, 256> kOwnGlyph = [] {
     return own;
 }();
 
-// Code points 128 to 159 stand for the Windows-1252 characters there, as in
-// browsers; 0 marks the unassigned ones.
-constexpr uint16_t kWindows1252[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-bool is_continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Decodes the UTF-8 sequence at the start of text into codePoint and returns
-// its length, or 0 when the bytes are not a valid, shortest-form sequence.
-size_t decode(std::string_view text, uint32_t& codePoint) {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    size_t length;
-    uint32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, least = 0x80, codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, least = 0x800, codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, least = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!is_continuation(c)) return 0;
-        codePoint = (codePoint << 6) | (c & 0x3F);
-    }
-    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < least || codePoint > 0x10FFFF || surrogate) return 0;
-    return length;
-}
-
 }  // namespace
-
-bool names_utf8(std::string_view charset) {
-    std::string name;
-    for (char c : charset) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return name == "utf-8" || name == "utf8";
-}
-
-std::string charset_of_content_type(std::string_view contentType) {
-    std::string lower;
-    for (char c : contentType) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    size_t at = lower.find("charset");
-    if (at == std::string::npos) return "";
-    at = lower.find_first_not_of(" \t", at + 7);
-    if (at == std::string::npos || lower[at] != '=') return "";
-    at = lower.find_first_not_of(" \t\"'", at + 1);
-    if (at == std::string::npos) return "";
-    size_t end = lower.find_first_of(" \t\"';", at);
-    return lower.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
 
 int32_t html_entity_code_point(std::string_view name) {
     static const std::unordered_map<std::string_view, uint32_t> kByName(std::begin(kHtml4Entities),
@@ -432,23 +377,8 @@ int32_t html_entity_code_point(std::string_view name) {
 }
 
 std::string utf8_bytes(uint32_t codePoint) {
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = 0xFFFD;
     std::string bytes;
-    if (codePoint < 0x80) {
-        bytes += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        bytes += static_cast<char>(0xC0 | (codePoint >> 6));
-        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (codePoint >> 12));
-        bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xF0 | (codePoint >> 18));
-        bytes += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    append_utf8(bytes, codePoint);
     return bytes;
 }
 
@@ -461,24 +391,40 @@ std::string latex_for_code_point(uint32_t codePoint) {
     return replacement;
 }
 
+namespace {
+
+// ASCII other than the zero byte that ends the text.
+bool is_ascii_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte != 0 && byte < 0x80;
+}
+
+}  // namespace
+
 void filter_utf8_text(MarkupSink& sink, std::string_view text) {
     std::string latin1;  // the characters of ISO 8859-1 not yet handed on
     size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
+        size_t ascii = i;
+        while (ascii < text.size() && is_ascii_character(text[ascii])) ++ascii;
+        if (ascii > i) {
+            latin1.append(text.substr(i, ascii - i));
+            i = ascii;
+            continue;
+        }
         unsigned char c = static_cast<unsigned char>(text[i]);
         uint32_t codePoint = c;
-        size_t length = c < 0x80 ? 1 : decode(text.substr(i), codePoint);
+        size_t length = decode_utf8(text.substr(i), codePoint);
         if (length == 0) length = 1, codePoint = c;  // not UTF-8: an ISO 8859-1 byte
         i += length;
-        if (codePoint >= 0x80 && codePoint <= 0x9F && kWindows1252[codePoint - 0x80])
-            codePoint = kWindows1252[codePoint - 0x80];
+        if (uint32_t character = windows1252_character(codePoint)) codePoint = character;
         if (codePoint <= 0xFF && !kOwnGlyph[codePoint]) {
             latin1 += static_cast<char>(codePoint);
             continue;
         }
         sink.text(latin1);
         latin1.clear();
-        sink.glyph(latex_for_code_point(codePoint));
+        sink.glyph(codePoint, latex_for_code_point(codePoint));
     }
     sink.text(latin1);
 }

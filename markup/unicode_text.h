@@ -11,11 +11,6 @@
 
 class MarkupSink;
 
-// Whether a character set name ("UTF-8", "utf8") names UTF-8.
-bool names_utf8(std::string_view charset);
-// The character set a content type names ("text/html; charset=utf-8"), or "".
-std::string charset_of_content_type(std::string_view contentType);
-
 // The code point of an HTML 4 character entity name (exact, case-sensitive),
 // or -1 for a name outside the set.
 int32_t html_entity_code_point(std::string_view name);

@@ -2,6 +2,7 @@
 // A family that follows the content of the page as it is converted: the
 // outline collects the text of a heading, a table measures its open cell.
 
+#include <cstdint>
 #include <string_view>
 
 // The font text is set in: a family code of the document ("ptm", "pcr",
@@ -21,6 +22,9 @@ public:
 
     // Character data of the page, before it is escaped.
     virtual void text(const CConv& conv, std::string_view text) = 0;
+    // A character of the page set as a glyph of its own: one beyond ISO
+    // 8859-1, or one that needs another font.
+    virtual void glyph(const CConv& /*conv*/, uint32_t /*codePoint*/) {}
     // A picture of the given width placed in the line.
     virtual void box(double /*width*/) {}
     // An element's tag as it is dispatched: its name (without the "/" of a

@@ -13,6 +13,7 @@ public:
     void setContinuationPage(const std::string& url, const std::string& label);
     // The run is over: what follows ends the document.
     void endContinuation() { mContinuation = false; }
+    // The page's title in UTF-8.
     void setTitle(std::string title) { mTitle = std::move(title); }
 
     const std::string& basePrefix() const { return mBasePrefix; }

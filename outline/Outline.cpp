@@ -1,13 +1,15 @@
 #include "outline/Outline.h"
 
 #include "latex/letter_code.h"
+#include "support/utf8.h"
 
 #include <algorithm>
 
 namespace {
 
-// Heading text beyond this many bytes is left out of its bookmark: a
-// heading that is never closed would otherwise collect the rest of the page.
+// Heading text beyond this many bytes of UTF-8 is left out of its bookmark:
+// a heading that is never closed would otherwise collect the rest of the
+// page.
 constexpr size_t kLongestHeadingText = 256;
 
 void writeAnchor(LatexWriter& out, const std::string& anchor) {
@@ -30,6 +32,13 @@ void writeBookmark(LatexWriter& out, const std::string& anchor, int level, const
 
 void Outline::text(const CConv&, std::string_view text) {
     if (collectingText()) addText(text.data(), text.size());
+}
+
+void Outline::glyph(const CConv&, uint32_t codePoint) {
+    if (!collectingText()) return;
+    std::string character;
+    append_utf8(character, codePoint);
+    addCharacter(character);
 }
 
 void Outline::writePreamble(LatexWriter& out) const {
@@ -65,10 +74,21 @@ void Outline::openHeading(LatexWriter& out, int level) {
 
 void Outline::addText(const char* text, size_t length) {
     if (mHeadings.empty()) return;
-    std::string& collected = mHeadings.back().text;
     const char* zero = std::find(text, text + length, '\0');
-    const size_t room = kLongestHeadingText - std::min(kLongestHeadingText, collected.size());
-    collected.append(text, std::min(room, static_cast<size_t>(zero - text)));
+    std::string character;
+    for (const char* c = text; c != zero; ++c) {
+        character.clear();
+        append_utf8(character, static_cast<unsigned char>(*c));
+        if (!addCharacter(character)) return;
+    }
+}
+
+// Whole characters only: false once the heading's text is as long as it may be.
+bool Outline::addCharacter(std::string_view character) {
+    std::string& collected = mHeadings.back().text;
+    if (collected.size() + character.size() > kLongestHeadingText) return false;
+    collected += character;
+    return true;
 }
 
 // Closes the innermost open heading of the level, and any opened inside it

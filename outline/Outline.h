@@ -28,12 +28,14 @@ public:
     void writePreamble(LatexWriter& out) const;
     // A page body opens; address is the page's URL, empty when it has none.
     void startPage(LatexWriter& out, const std::string& address);
-    // The page's title, as the page gives it (may come before its body opens).
+    // The page's title in UTF-8 (may come before its body opens).
     void setTitle(LatexWriter& out, const std::string& title);
     void openHeading(LatexWriter& out, int level);
-    // Character data of the page, as read (not escaped), while heading
-    // text is being collected.
+    // Character data of the page, as read (ISO 8859-1 bytes, not escaped),
+    // and the characters set as glyphs, while heading text is being
+    // collected. Headings keep their text in UTF-8.
     void text(const CConv& conv, std::string_view text) override;
+    void glyph(const CConv& conv, uint32_t codePoint) override;
     void addText(const char* text, size_t length);
     void closeHeading(LatexWriter& out, int level);
     // The page body ends; safe to call again.
@@ -46,6 +48,7 @@ private:
         std::string text;
     };
 
+    bool addCharacter(std::string_view character);
     std::string nextAnchor();
     void writeDocumentTitle(LatexWriter& out);
     void writePageBookmark(LatexWriter& out);

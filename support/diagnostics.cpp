@@ -85,6 +85,10 @@ void fatalScannerError(std::string_view message) {
     stream() << "Fatal scanner error: " << message << '\n';
 }
 
+void charsetNotUsed(std::string_view label, std::string_view why, std::string_view readAs) {
+    stream() << "Warning: character set " << label << ' ' << why << ", page read as " << readAs << '\n';
+}
+
 void outputNotWritten() {
     stream() << "Error: the document could not be written to standard output\n";
 }

@@ -36,6 +36,9 @@ void fetchingImage(std::string_view url, std::string_view status);
 void errorParsingImage(std::string_view url, std::string_view file);
 void couldNotOpenTableDimFile();
 void fatalScannerError(std::string_view message);
+// A page names a character set it is not read in: the label, why ("unknown",
+// "declared too late", ...) and how the page is read instead.
+void charsetNotUsed(std::string_view label, std::string_view why, std::string_view readAs);
 // Standard output could not be written (a full disk, a closed pipe).
 void outputNotWritten();
 

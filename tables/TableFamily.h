@@ -36,6 +36,7 @@ public:
     void endBody(CConv& conv);
 
     void text(const CConv& conv, std::string_view text) override;
+    void glyph(const CConv& conv, uint32_t codePoint) override;
     void box(double width) override { mStates.measureBox(width); }
     bool followsTags() const override { return true; }
     void tag(const CConv& conv, std::string_view name, bool closing) override;

@@ -138,6 +138,17 @@ void CellMeasure::text(std::string_view text, const TextFont& textFont, bool pre
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
 }
 
+void CellMeasure::glyph(const TextFont& textFont) {
+    TextFont font = textFont;
+    font.bold = font.bold || mBold;
+    const double width = points(widthsOf(font) ? kOther : kTypewriter, font);
+    mLine += mPendingSpace;
+    mPendingSpace = 0;
+    mWord += width;
+    mLine += width;
+    mWidth.max = std::max(mWidth.max, mIndent + mLine);
+}
+
 void CellMeasure::box(double width) {
     mLine += mPendingSpace;
     mPendingSpace = 0;

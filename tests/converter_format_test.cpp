@@ -121,7 +121,7 @@ TEST(FrameTest, PreambleWithInlineTablesBaseUrlAndSettings) {
                         "colorlinks=true]{hyperref}\n"),
               std::string::npos);
     EXPECT_EQ(text.find("\\input{/var"), std::string::npos);
-    EXPECT_NE(text.find("{\\hypersetup{pdftitle={A $\\{$title$\\}$ {\\&} $\\backslash$more}}\n"
+    EXPECT_NE(text.find("{\\hypersetup{pdftitle={A \\{title\\} \\& \\textbackslash{}more}}\n"
                         "\\hypertarget{spider_xxx_0}{}\\justify\n"),
               std::string::npos);
 }

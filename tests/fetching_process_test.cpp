@@ -42,6 +42,7 @@ const auto kRunLimit = std::chrono::seconds(20);
 
 // Serves one connection at a time:
 //   /page.html  the page;          /missing  404 with a body;
+//   /koi8.html  the page, its header naming the charset KOI8-R;
 //   /hang       never answered;    /short    a body shorter than announced;
 //   /to-page    redirect to /page.html;      /to-file  redirect to a local file.
 class TestServer {
@@ -103,6 +104,9 @@ private:
         const std::string close = "Connection: close\r\n";
         if (path == "/page.html")
             return "HTTP/1.1 200 OK\r\n" + close + "Content-Type: text/html\r\nContent-Length: " +
+                   std::to_string(kPage.size()) + "\r\n\r\n" + kPage;
+        if (path == "/koi8.html")
+            return "HTTP/1.1 200 OK\r\n" + close + "Content-Type: text/html; charset=KOI8-R\r\nContent-Length: " +
                    std::to_string(kPage.size()) + "\r\n\r\n" + kPage;
         if (path == "/short") return "HTTP/1.1 200 OK\r\n" + close + "Content-Length: 1000\r\n\r\nonly a little";
         if (path == "/to-page")
@@ -251,6 +255,26 @@ TEST_F(FetchHelper, PageGoesToStandardOutput) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(FetchHelper, MediaTypeLineComesBeforeTheDocument) {
+    const struct {
+        std::string name;
+        std::string out;
+    } cases[] = {
+        {server.url("/page.html"), "text/html\n" + kPage},
+        {server.url("/koi8.html"), "text/html; charset=KOI8-R\n" + kPage},
+        {server.url("/to-page"), "text/html\n" + kPage},
+        {server.url("/missing"), ""},
+        {server.url("/to-file"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run_fetch({"-T", "30", "-m", "-o", "-", c.name}).out, c.out) << c.name;
+    const std::string file = dir.file("page.html");
+    write_file(file, kPage);
+    EXPECT_EQ(run_fetch({"-m", "-o", "-", file}).out, "\n" + kPage);
+    EXPECT_EQ(run_fetch({"-m", "-o", "-", "file://" + file}).out, "\n" + kPage);
+    write_file(dir.file("empty.html"), "");
+    EXPECT_EQ(run_fetch({"-m", "-o", "-", dir.path() + "/empty.html"}).out, "\n");
+}
+
 TEST_F(FetchHelper, FailuresExitNonZeroWithOneLineOnStandardError) {
     for (const char* path : {"/missing", "/to-file", "/short"}) {
         const HelperRun run = run_fetch({"-T", "30", "-o", "-", server.url(path)});
@@ -377,9 +401,10 @@ TEST_F(FetchHelper, ProgramIsFoundBesideTheExecutable) {
     std::free(built);
 }
 
-TEST_F(FetchHelper, PagePipeGivesTheDocument) {
-    FetchPipe pipe = start_page_fetch(server.url("/page.html"));
+TEST_F(FetchHelper, PagePipeGivesTheMediaTypeAndTheDocument) {
+    FetchPipe pipe = start_page_fetch(server.url("/koi8.html"));
     ASSERT_NE(pipe.stream, nullptr);
+    EXPECT_EQ(read_media_type(pipe), "text/html; charset=KOI8-R");
     EXPECT_EQ(read_all(pipe.stream), kPage);
     close_fetch_pipe(pipe);
     EXPECT_EQ(pipe.stream, nullptr);
@@ -389,6 +414,7 @@ TEST_F(FetchHelper, PagePipeGivesTheDocument) {
 TEST_F(FetchHelper, FailedPageGivesAnEmptyPipe) {
     FetchPipe pipe = start_page_fetch(server.url("/missing"));
     ASSERT_NE(pipe.stream, nullptr);
+    EXPECT_EQ(read_media_type(pipe), "");
     EXPECT_EQ(read_all(pipe.stream), "");
     close_fetch_pipe(pipe);
 }

@@ -51,14 +51,6 @@ TEST(LatexEscape, TextAfterAnItemKeepsItsBracket) {
     EXPECT_EQ(out.str(), "\\item{}[1]");
 }
 
-TEST(LatexEscape, Title) {
-    expectEscapes(Escape::Title, {
-        {"a b", "a b"},
-        {"a\\b", "a$\\backslash$b"},
-        {"#1", "{\\#}1"},
-    });
-}
-
 TEST(LatexEscape, Url) {
     expectEscapes(Escape::Url, {
         {"http://h/a?b=c&d", "http://h/a?b=c&d"},

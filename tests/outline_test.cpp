@@ -140,6 +140,9 @@ TEST(PdfStringTextTest, Characters) {
         {"\x80 \x93q\x94 \x85", "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\xa6"},  // Windows-1252
         {"a\x81\x8d\x8f\x90\x9d" "b", "ab"},                           // unassigned codes
         {"no\xa0" "break", "no break"},
+        {"\xd0\x96\xd1\x83\xd0\xba \xe4\xb8\xad \xf0\x9f\x98\x80", "\xd0\x96\xd1\x83\xd0\xba \xe4\xb8\xad \xf0\x9f\x98\x80"},  // UTF-8
+        {"caf\xc3\xa9 \xc2\x96 \xc2\xa0x", "caf\xc3\xa9 \xe2\x80\x93 x"},  // UTF-8 of ISO 8859-1
+        {"\xe4\xb8 \xf0\x9f", "\xc3\xa4\xc2\xb8 \xc3\xb0\xc5\xb8"},  // cut sequences: bytes of Windows-1252
     };
     for (const auto& c : cases) EXPECT_EQ(escaped(c.page, Escape::PdfString), c.text) << c.page;
 }

@@ -32,3 +32,10 @@ set_tests_properties(pdf_styles PROPERTIES LABELS typeset TIMEOUT 300)
 add_test(NAME pdf_reading COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_reading_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(pdf_reading PROPERTIES LABELS typeset TIMEOUT 600)
+
+# Pages in the character sets they name, read from standard input and served
+# with an HTTP header on 127.0.0.1; two of them typeset, their PDF's title and
+# outline read back (python3-pypdf).
+add_test(NAME charsets COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/charset_test.py
+         $<TARGET_FILE:hlx> $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(charsets PROPERTIES LABELS typeset TIMEOUT 300)

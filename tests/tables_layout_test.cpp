@@ -207,6 +207,9 @@ TEST(TableLayoutTest, CellContentWidths) {
          25 + bb, 25 + bb},
         {"a picture cannot break", [&](CellMeasure& m) { m.text("a", roman, false); m.text(" ", roman, false); m.box(40); },
          40, a + space + 40},
+        {"glyphs are letters of the word they stand in",
+         [&](CellMeasure& m) { m.text("a ", roman, false); m.glyph(roman); m.glyph(roman); m.text("a", roman, false); },
+         10 + a, a + space + 10 + a},
         {"a table stands on lines of its own",
          [&](CellMeasure& m) { m.text("a", roman, false); m.block({30, 90}); m.text("bb", roman, false); }, 30, 90},
     };
