@@ -264,7 +264,8 @@ TEST_F(ConvFixture, TextIsEscapedByteByByte) {
         {"a b", true, false, "a\\ b"},
         {"\r", false, false, "~\\newline "},
         {"{}\\$&%#_^~", false, false,
-         "$\\{$$\\}$$\\backslash${\\$}{\\&}{\\%}{\\#}{\\_}\\^{ }$\\sim$"},
+         "$\\{$$\\}$$\\backslash${\\$}{\\&}\\hlxbr {\\%}{\\#}{\\_}\\hlxbr \\^{ }$\\sim$"},
+        {"a/b. c/", false, false, "a/\\hlxbr b.\\ c/"},
         {"\xe4\xa0", false, false, "{\\\"a}~"},
         {"", false, false, ""},
     };
@@ -290,7 +291,7 @@ TEST_F(ConvFixture, ZeroByteEndsTheText) {
 // Runs of letters and digits are copied in blocks: texts of every length
 // around the block and chunk sizes escape as byte by byte.
 TEST_F(ConvFixture, LongTextsEscapeAsByteByByte) {
-    const std::string pieces[] = {"Lorem", "ipsum", "0123456789", "Z", "a_b", "{x}", "\xe4", "~", "zZ09aA"};
+    const std::string pieces[] = {"Lorem", "ipsum", "0123456789", "Z", "a#b", "{x}", "\xe4", "~", "zZ09aA"};
     std::string text, expected;
     for (size_t i = 0; text.size() < 2500; ++i) {
         const std::string& piece = pieces[(i * 7) % std::size(pieces)];
