@@ -87,7 +87,7 @@ void report_unopened_sheet(const std::string& address);
 bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
-void take_following_words(void* yyscanner);
+void take_following_text(void* yyscanner);
 void take_tag_end(void* yyscanner);
 
 // Reads the sheet at the address in place of the current input; false when
