@@ -17,7 +17,8 @@ void write_unmatched(ScanContext& scan, const char* text, int length);
 
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
-TokenValue* start_tag(ScanContext& scan, const char* name, int length);
+// single: whether it is a single tag.
+TokenValue* start_tag(ScanContext& scan, const char* name, int length, bool& single);
 bool is_single_tag(const ScanContext& scan, std::string_view name);
 // "</name" given as "/name": a single tag keeps its slash, a paired element's end tag loses it.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
