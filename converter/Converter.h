@@ -58,6 +58,10 @@ public:
     bool startsPreformatted(std::string_view name) const override {
         return (mConv.traitsOf(name) & kPreformatted) != 0;
     }
+    TagAnswers askTag(std::string_view name) const override {
+        const CConv::TagFacts& facts = mConv.factsOf(name);
+        return {facts.single, facts.skipsSpace, (facts.traits & kPreformatted) != 0};
+    }
     const std::string& basePrefix() const override { return mConv.page().basePrefix(); }
     const std::string& baseDirectory() const override { return mConv.page().baseDirectory(); }
     bool startBodyIfNeeded() override;

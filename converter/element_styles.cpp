@@ -9,10 +9,12 @@
 #include <utility>
 
 bool Converter::styleBeforeHandler() {
+    static const std::string kHiddenAttribute = "hidden";
     mCascaded = nullptr;
-    bool printed = !mConv.ownAttribute("hidden");
+    bool printed = !mConv.ownAttribute(kHiddenAttribute);
     if (printed && (!mStyles.rules().empty() || !mStyleAttribute.empty())) {
-        mStyleDeclarations = read_declarations(mStyleAttribute);
+        if (mStyleAttribute.empty()) mStyleDeclarations.clear();
+        else mStyleDeclarations = read_declarations(mStyleAttribute);
         mCascaded = &mStyles.cascade(mConv, mStyleDeclarations);
         if (mCascaded->empty()) mCascaded = nullptr;
     }

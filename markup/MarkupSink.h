@@ -24,6 +24,15 @@ public:
     virtual bool isPreformatted() const = 0;
     // The element's text is preformatted ("pre").
     virtual bool startsPreformatted(std::string_view name) const = 0;
+    // The three answers about one tag name at once.
+    struct TagAnswers {
+        bool single = false;
+        bool skipsSpace = false;
+        bool startsPreformatted = false;
+    };
+    virtual TagAnswers askTag(std::string_view name) const {
+        return {isSingleTag(name), skipsSpaceAfter(name), startsPreformatted(name)};
+    }
     // The address relative references of the page resolve against:
     // "http://host:port" and "/dir/", either may be empty.
     virtual const std::string& basePrefix() const = 0;

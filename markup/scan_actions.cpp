@@ -85,10 +85,12 @@ TokenValue* br_tag(ScanContext& scan) {
 
 // Preformatted text keeps the white space it starts with, even right after
 // tags that drop the white space following them.
-TokenValue* start_tag(ScanContext& scan, const char* name, int length) {
+TokenValue* start_tag(ScanContext& scan, const char* name, int length, bool& single) {
     TokenValue* tag = lower_named(std::string_view(name, static_cast<size_t>(length)));
-    note_space_skipping(scan, tag->name);
-    if (scan.sink.startsPreformatted(tag->name)) scan.skipSpace = false;
+    const MarkupSink::TagAnswers answers = scan.sink.askTag(tag->name);
+    if (answers.skipsSpace) scan.skipSpace = true;
+    if (answers.startsPreformatted) scan.skipSpace = false;
+    single = answers.single;
     return tag;
 }
 
@@ -100,9 +102,13 @@ bool is_single_tag(const ScanContext& scan, std::string_view name) {
 // follows its end tag is dropped.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length) {
     TokenValue* tag = lower_named(std::string_view(slashName, static_cast<size_t>(length)));
-    if (!is_single_tag(scan, tag->name)) tag->name.erase(0, 1);
-    note_space_skipping(scan, tag->name);
-    if (scan.sink.isPreformatted() && scan.sink.startsPreformatted(tag->name)) scan.skipSpace = true;
+    MarkupSink::TagAnswers answers = scan.sink.askTag(tag->name);
+    if (!answers.single) {
+        tag->name.erase(0, 1);
+        answers = scan.sink.askTag(tag->name);
+    }
+    if (answers.skipsSpace) scan.skipSpace = true;
+    if (answers.startsPreformatted && scan.sink.isPreformatted()) scan.skipSpace = true;
     return tag;
 }
 

@@ -20,7 +20,8 @@ size_t read_scanner_input(ScanContext& scan, FILE* input, char* buffer, size_t s
 
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
-TokenValue* start_tag(ScanContext& scan, const char* name, int length);
+// single: whether it is a single tag.
+TokenValue* start_tag(ScanContext& scan, const char* name, int length, bool& single);
 bool is_single_tag(const ScanContext& scan, std::string_view name);
 // "</name" given as "/name": a single tag keeps its slash, a paired element's end tag loses it.
 TokenValue* end_tag(ScanContext& scan, const char* slashName, int length);
@@ -93,7 +94,7 @@ void report_unopened_sheet(const std::string& address);
 bool admit_linked_sheet(ScanContext& scan, const std::string& address);
 
 // Defined with the scanner, which owns the input buffers.
-void take_following_words(void* yyscanner);
+void take_following_text(void* yyscanner);
 void take_tag_end(void* yyscanner);
 
 // Reads the sheet at the address in place of the current input; false when

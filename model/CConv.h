@@ -77,6 +77,18 @@ public:
     bool skipsSpaceAfter(std::string_view name) const { return factsOf(name).skipsSpace; }
     // The traits of the element's row; none for a name without one.
     Traits traitsOf(std::string_view name) const { return factsOf(name).traits; }
+    // All of the above for one name, found at once.
+    struct TagFacts {
+        bool single = false;
+        bool endsParagraph = false;
+        bool skipsSpace = false;
+        Traits traits = 0;
+    };
+    const TagFacts& factsOf(std::string_view name) const {
+        static const TagFacts kNone;
+        auto found = mTagFacts.find(name);
+        return found ? found->second : kNone;
+    }
 
     // ***  Element stack and dispatch  ***
     // A start tag: a block element's ends an open implicit paragraph
@@ -231,18 +243,6 @@ private:
     ListState mLists;
 
     // Elements: tag name sets and handlers, built from the families' rows.
-    // What the scanner, the grammar and the stack ask of a tag name ("b", "/b").
-    struct TagFacts {
-        bool single = false;
-        bool endsParagraph = false;
-        bool skipsSpace = false;
-        Traits traits = 0;
-    };
-    const TagFacts& factsOf(std::string_view name) const {
-        static const TagFacts kNone;
-        auto found = mTagFacts.find(name);
-        return found ? found->second : kNone;
-    }
     TagTable<TagFacts> mTagFacts;
     HandlerMap SingleTagHandlers;
     HandlerMap OpenTagHandlers;

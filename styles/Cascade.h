@@ -24,7 +24,7 @@ public:
     bool empty() const { return mEntries.empty(); }
     void clear() {
         mEntries.clear();
-        mIndex.clear();
+        if (!mIndex.empty()) mIndex.clear();
     }
     void offer(const Declaration& declaration, bool styleAttribute, uint32_t specificity, uint32_t order);
 

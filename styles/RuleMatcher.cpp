@@ -142,6 +142,9 @@ RuleMatcher::Element RuleMatcher::describe(const StyleRules& rules, const TagFra
 // Rules that ask nothing of the element's context match it by itself.
 void RuleMatcher::matchAlone(const StyleRules& rules, const TagFrame& frame, std::vector<uint32_t>& matched) {
     if (!isElement(frame)) return;
+    const auto lacks = [&frame](std::string_view name) { return frame.attributes.find(name) == frame.attributes.end(); };
+    if (!rules.mayMatchByType(frame.tag) && (!rules.asksClasses() || lacks("class")) && (!rules.asksIds() || lacks("id")))
+        return;
     const Element facts = describe(rules, frame, false);
     rules.forEachCandidate(frame.tag, facts.id, facts.classes, [&](const StyleRules::Place& place) {
         if (compoundMatches(rules.rule(place.rule).selector.compounds[place.position], facts)) matched.push_back(place.rule);

@@ -58,6 +58,12 @@ public:
     // (more than one compound, :first-child): only then must the open
     // elements be followed.
     bool asksContext() const { return mAsksContext; }
+    // Whether an element may match a compound through its type or through
+    // the compounds asked of every element: when not, only its id and
+    // classes can make it match.
+    bool mayMatchByType(std::string_view tag) const {
+        return !mOthers.empty() || (!mByTag.empty() && mByTag.find(tag) != mByTag.end());
+    }
     const Rule& rule(uint32_t index) const { return mRules[index]; }
     const Declarations& declarations(const Rule& rule) const { return mBlocks[rule.block]; }
 
