@@ -74,7 +74,9 @@ public:
     void text(std::string_view text) override {
         if (!hiding()) mConv._filter_text(text.data(), text.size());
     }
-    void glyph(std::string_view latex) override { mConv.writer().appendLatex(latex); }
+    void glyph(std::string_view latex) override {
+        if (!hiding()) mConv.writer().appendLatex(latex);
+    }
     void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) override {
         mStyles.add_style_rule(chains, properties);
     }
