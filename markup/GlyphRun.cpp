@@ -1,5 +1,7 @@
 #include "markup/GlyphRun.h"
 
+#include "markup/unicode_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -67,17 +69,19 @@ void GlyphRun::add(uint32_t codePoint, const Glyph& glyph) {
     } else {
         append(glyph.latex);
     }
+    mText += utf8_bytes(codePoint);
     mLastScript = glyph.script;
     mLastCodePoint = codePoint;
 }
 
-std::string GlyphRun::take() {
+GlyphRun::Written GlyphRun::take() {
     switchTo(Script::Symbol);
     mLastCodePoint = 0;
     mLastScript = Script::Symbol;
-    std::string latex;
-    latex.swap(mLatex);
-    return latex;
+    Written written;
+    written.latex.swap(mLatex);
+    written.text.swap(mText);
+    return written;
 }
 
 // Closes the group of the open script, when the next glyph is of another,

@@ -80,6 +80,10 @@ size_t decode(std::string_view text, uint32_t& codePoint) {
     return length;
 }
 
+void hand_on(MarkupSink& sink, const GlyphRun::Written& glyphs) {
+    sink.glyphs(glyphs.latex, glyphs.text);
+}
+
 }  // namespace
 
 bool names_utf8(std::string_view charset) {
@@ -134,7 +138,7 @@ std::string utf8_bytes(uint32_t codePoint) {
 std::string latex_for_code_point(uint32_t codePoint) {
     GlyphRun run;
     run.add(codePoint, glyph_of(codePoint));
-    return run.take();
+    return run.take().latex;
 }
 
 void filter_utf8_text(MarkupSink& sink, std::string_view text) {
@@ -150,7 +154,7 @@ void filter_utf8_text(MarkupSink& sink, std::string_view text) {
         if (codePoint >= 0x80 && codePoint <= 0x9F && kWindows1252[codePoint - 0x80])
             codePoint = kWindows1252[codePoint - 0x80];
         if (codePoint <= 0xFF && !has_own_glyph(static_cast<unsigned char>(codePoint))) {
-            if (!run.empty()) sink.glyph(run.take());
+            if (!run.empty()) hand_on(sink, run.take());
             latin1 += static_cast<char>(codePoint);
             continue;
         }
@@ -158,6 +162,6 @@ void filter_utf8_text(MarkupSink& sink, std::string_view text) {
         latin1.clear();
         run.add(codePoint, glyph_of(codePoint));
     }
-    if (!run.empty()) sink.glyph(run.take());
+    if (!run.empty()) hand_on(sink, run.take());
     sink.text(latin1);
 }

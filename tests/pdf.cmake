@@ -27,3 +27,9 @@ set_tests_properties(pdf_colors PROPERTIES LABELS typeset TIMEOUT 300)
 add_test(NAME pdf_styles COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_styles_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(pdf_styles PROPERTIES LABELS typeset TIMEOUT 300)
+
+# Greek, Cyrillic, Chinese and Japanese text in real glyphs that copy as the
+# same letters, other scripts framed by code point, all within the margins.
+add_test(NAME pdf_scripts COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/scripts_pdf_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_scripts PROPERTIES LABELS typeset TIMEOUT 600)
