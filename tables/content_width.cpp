@@ -82,8 +82,13 @@ uint16_t charWidth(const Widths* widths, unsigned char c) {
     return c >= 0x80 && c < 0xc0 ? 0 : kOther;
 }
 
-// Chinese, Japanese and Korean characters start with the radicals.
+// Chinese, Japanese and Korean characters start with the radicals; they
+// are an em wide. Letters of other scripts (Greek, Cyrillic, set in the
+// wider Computer Modern) are counted wide rather than narrow: a word
+// wider than its column runs out of the cell.
 constexpr uint32_t kFirstIdeograph = 0x2E80;
+constexpr uint16_t kIdeograph = 1000;
+constexpr uint16_t kLetterBeyondLatin = 600;
 
 // The code point of the UTF-8 sequence at text[i], i moved past it.
 uint32_t decodeUtf8(std::string_view text, size_t& i) {
@@ -169,12 +174,12 @@ void CellMeasure::glyphs(std::string_view text, const TextFont& textFont) {
         const uint32_t codePoint = decodeUtf8(text, i);
         if (codePoint >= kFirstIdeograph) {
             endWord();
-            mWord = points(1000, font);
+            mWord = points(kIdeograph, font);
             mLine += mWord;
             endWord();
         } else {
-            mWord += points(kOther, font);
-            mLine += points(kOther, font);
+            mWord += points(kLetterBeyondLatin, font);
+            mLine += points(kLetterBeyondLatin, font);
         }
     }
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
