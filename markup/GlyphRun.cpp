@@ -62,9 +62,9 @@ void GlyphRun::add(uint32_t codePoint, const Glyph& glyph) {
         mLatex += "\\hlxbreak";
     switchTo(glyph.script);
     if (writtenByCodePoint) {
+        const char* format = glyph.script == Script::Ideograph ? "\\hlxcjk{%04X}" : "\\hlxnoglyph{%04X}";
         char command[32];
-        std::snprintf(command, sizeof command, glyph.script == Script::Ideograph ? "\\hlxcjk{%04X}" : "\\hlxnoglyph{%04X}",
-                      static_cast<unsigned>(codePoint));
+        std::snprintf(command, sizeof command, format, static_cast<unsigned>(codePoint));
         mLatex += command;
     } else {
         append(glyph.latex);
