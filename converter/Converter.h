@@ -79,8 +79,8 @@ public:
     void text(std::string_view text) override {
         if (!hiding()) mConv._filter_text(text.data(), text.size());
     }
-    void glyph(uint32_t codePoint, std::string_view latex) override {
-        if (!hiding()) mConv.addGlyph(codePoint, latex);
+    void glyphs(std::string_view latex, std::string_view text) override {
+        if (!hiding()) mConv.appendGlyphs(latex, text);
     }
     void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) override {
         mStyles.add_style_rule(chains, properties);

@@ -61,9 +61,9 @@ public:
     virtual void closeTag(const std::string& name) = 0;
     // Character data, as read (ISO 8859-1 bytes).
     virtual void text(std::string_view text) = 0;
-    // A character beyond ISO 8859-1, or one that needs another font, written
-    // as a LaTeX command, joining the text.
-    virtual void glyph(uint32_t codePoint, std::string_view latex) = 0;
+    // Characters beyond ISO 8859-1 (text, in UTF-8) written as LaTeX
+    // commands, joining the text.
+    virtual void glyphs(std::string_view latex, std::string_view text) = 0;
 
     // ***  Style sheets  ***
     virtual void styleRule(const SelectorGroup& chains, const std::map<std::string, Attribute>& properties) = 0;

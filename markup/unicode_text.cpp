@@ -1,6 +1,8 @@
 #include "markup/unicode_text.h"
 
+#include "markup/GlyphRun.h"
 #include "markup/MarkupSink.h"
+#include "markup/glyphs.h"
 #include "latex/char_tables.h"
 #include "support/utf8.h"
 
@@ -10,321 +12,6 @@
 #include <unordered_map>
 
 namespace {
-
-struct Glyph {
-    uint32_t codePoint;
-    std::string_view latex;
-};
-
-// LaTeX for the characters above 255 that it can set with the packages the
-// document loads, by code point: Latin Extended-A, Greek, punctuation,
-// currency, letter-like symbols, arrows, mathematical operators and a few
-// shapes. An empty text stands for a character that prints nothing (zero
-// width spaces, direction marks).
-constexpr Glyph kGlyphs[] = {
-    // Characters of ISO 8859-1 whose entry in the character table stands in
-    // for a glyph that needs another font encoding or a text symbol.
-    {0x00AA, R"({\textordfeminine})"},
-    {0x00AB, R"({\fontencoding{T1}\selectfont\guillemotleft})"},
-    {0x00AD, R"(\-)"},
-    {0x00BA, R"({\textordmasculine})"},
-    {0x00BB, R"({\fontencoding{T1}\selectfont\guillemotright})"},
-    {0x00C5, R"({\AA})"},
-    {0x00D0, R"({\fontencoding{T1}\selectfont\DH})"},
-    {0x00DE, R"({\fontencoding{T1}\selectfont\TH})"},
-    {0x00E5, R"({\aa})"},
-    {0x00F0, R"({\fontencoding{T1}\selectfont\dh})"},
-    {0x00FE, R"({\fontencoding{T1}\selectfont\th})"},
-    {0x0100, R"({\=A})"},
-    {0x0101, R"({\=a})"},
-    {0x0102, R"({\u A})"},
-    {0x0103, R"({\u a})"},
-    {0x0106, R"({\'C})"},
-    {0x0107, R"({\'c})"},
-    {0x0108, R"({\^C})"},
-    {0x0109, R"({\^c})"},
-    {0x010A, R"({\.C})"},
-    {0x010B, R"({\.c})"},
-    {0x010C, R"({\v C})"},
-    {0x010D, R"({\v c})"},
-    {0x010E, R"({\v D})"},
-    {0x010F, R"({\v d})"},
-    {0x0112, R"({\=E})"},
-    {0x0113, R"({\=e})"},
-    {0x0114, R"({\u E})"},
-    {0x0115, R"({\u e})"},
-    {0x0116, R"({\.E})"},
-    {0x0117, R"({\.e})"},
-    {0x011A, R"({\v E})"},
-    {0x011B, R"({\v e})"},
-    {0x011C, R"({\^G})"},
-    {0x011D, R"({\^g})"},
-    {0x011E, R"({\u G})"},
-    {0x011F, R"({\u g})"},
-    {0x0120, R"({\.G})"},
-    {0x0121, R"({\.g})"},
-    {0x0122, R"({\c G})"},
-    {0x0123, R"({\c g})"},
-    {0x0124, R"({\^H})"},
-    {0x0125, R"({\^h})"},
-    {0x0128, R"({\~I})"},
-    {0x0129, R"({\~\i})"},
-    {0x012A, R"({\=I})"},
-    {0x012B, R"({\=\i})"},
-    {0x012C, R"({\u I})"},
-    {0x012D, R"({\u\i})"},
-    {0x0130, R"({\.I})"},
-    {0x0131, R"({\i})"},
-    {0x0132, R"(IJ)"},
-    {0x0133, R"(ij)"},
-    {0x0134, R"({\^J})"},
-    {0x0135, R"({\^j})"},
-    {0x0136, R"({\c K})"},
-    {0x0137, R"({\c k})"},
-    {0x0139, R"({\'L})"},
-    {0x013A, R"({\'l})"},
-    {0x013B, R"({\c L})"},
-    {0x013C, R"({\c l})"},
-    {0x013D, R"({\v L})"},
-    {0x013E, R"({\v l})"},
-    {0x0141, R"({\L})"},
-    {0x0142, R"({\l})"},
-    {0x0143, R"({\'N})"},
-    {0x0144, R"({\'n})"},
-    {0x0145, R"({\c N})"},
-    {0x0146, R"({\c n})"},
-    {0x0147, R"({\v N})"},
-    {0x0148, R"({\v n})"},
-    {0x0149, R"('n)"},
-    {0x014C, R"({\=O})"},
-    {0x014D, R"({\=o})"},
-    {0x014E, R"({\u O})"},
-    {0x014F, R"({\u o})"},
-    {0x0150, R"({\H O})"},
-    {0x0151, R"({\H o})"},
-    {0x0152, R"({\OE})"},
-    {0x0153, R"({\oe})"},
-    {0x0154, R"({\'R})"},
-    {0x0155, R"({\'r})"},
-    {0x0156, R"({\c R})"},
-    {0x0157, R"({\c r})"},
-    {0x0158, R"({\v R})"},
-    {0x0159, R"({\v r})"},
-    {0x015A, R"({\'S})"},
-    {0x015B, R"({\'s})"},
-    {0x015C, R"({\^S})"},
-    {0x015D, R"({\^s})"},
-    {0x015E, R"({\c S})"},
-    {0x015F, R"({\c s})"},
-    {0x0160, R"({\v S})"},
-    {0x0161, R"({\v s})"},
-    {0x0162, R"({\c T})"},
-    {0x0163, R"({\c t})"},
-    {0x0164, R"({\v T})"},
-    {0x0165, R"({\v t})"},
-    {0x0168, R"({\~U})"},
-    {0x0169, R"({\~u})"},
-    {0x016A, R"({\=U})"},
-    {0x016B, R"({\=u})"},
-    {0x016C, R"({\u U})"},
-    {0x016D, R"({\u u})"},
-    {0x016E, R"({\r U})"},
-    {0x016F, R"({\r u})"},
-    {0x0170, R"({\H U})"},
-    {0x0171, R"({\H u})"},
-    {0x0174, R"({\^W})"},
-    {0x0175, R"({\^w})"},
-    {0x0176, R"({\^Y})"},
-    {0x0177, R"({\^y})"},
-    {0x0178, R"({\"Y})"},
-    {0x0179, R"({\'Z})"},
-    {0x017A, R"({\'z})"},
-    {0x017B, R"({\.Z})"},
-    {0x017C, R"({\.z})"},
-    {0x017D, R"({\v Z})"},
-    {0x017E, R"({\v z})"},
-    {0x017F, R"(s)"},
-    {0x0192, R"({\textflorin})"},
-    {0x02C6, R"(\^{ })"},
-    {0x02DC, R"(\~{ })"},
-    {0x0391, R"(A)"},
-    {0x0392, R"(B)"},
-    {0x0393, R"($\Gamma$)"},
-    {0x0394, R"($\Delta$)"},
-    {0x0395, R"(E)"},
-    {0x0396, R"(Z)"},
-    {0x0397, R"(H)"},
-    {0x0398, R"($\Theta$)"},
-    {0x0399, R"(I)"},
-    {0x039A, R"(K)"},
-    {0x039B, R"($\Lambda$)"},
-    {0x039C, R"(M)"},
-    {0x039D, R"(N)"},
-    {0x039E, R"($\Xi$)"},
-    {0x039F, R"(O)"},
-    {0x03A0, R"($\Pi$)"},
-    {0x03A1, R"(P)"},
-    {0x03A3, R"($\Sigma$)"},
-    {0x03A4, R"(T)"},
-    {0x03A5, R"($\Upsilon$)"},
-    {0x03A6, R"($\Phi$)"},
-    {0x03A7, R"(X)"},
-    {0x03A8, R"($\Psi$)"},
-    {0x03A9, R"($\Omega$)"},
-    {0x03B1, R"($\alpha$)"},
-    {0x03B2, R"($\beta$)"},
-    {0x03B3, R"($\gamma$)"},
-    {0x03B4, R"($\delta$)"},
-    {0x03B5, R"($\epsilon$)"},
-    {0x03B6, R"($\zeta$)"},
-    {0x03B7, R"($\eta$)"},
-    {0x03B8, R"($\theta$)"},
-    {0x03B9, R"($\iota$)"},
-    {0x03BA, R"($\kappa$)"},
-    {0x03BB, R"($\lambda$)"},
-    {0x03BC, R"($\mu$)"},
-    {0x03BD, R"($\nu$)"},
-    {0x03BE, R"($\xi$)"},
-    {0x03BF, R"(o)"},
-    {0x03C0, R"($\pi$)"},
-    {0x03C1, R"($\rho$)"},
-    {0x03C2, R"($\varsigma$)"},
-    {0x03C3, R"($\sigma$)"},
-    {0x03C4, R"($\tau$)"},
-    {0x03C5, R"($\upsilon$)"},
-    {0x03C6, R"($\phi$)"},
-    {0x03C7, R"($\chi$)"},
-    {0x03C8, R"($\psi$)"},
-    {0x03C9, R"($\omega$)"},
-    {0x03D1, R"($\vartheta$)"},
-    {0x03D2, R"($\Upsilon$)"},
-    {0x03D6, R"($\varpi$)"},
-    {0x2002, R"(\enspace{})"},
-    {0x2003, R"(\quad{})"},
-    {0x2004, R"(\ )"},
-    {0x2005, R"(\ )"},
-    {0x2006, R"(\,)"},
-    {0x2007, R"(\enspace{})"},
-    {0x2008, R"(\,)"},
-    {0x2009, R"(\,)"},
-    {0x200A, R"(\,)"},
-    {0x200B, R"()"},
-    {0x200C, R"()"},
-    {0x200D, R"()"},
-    {0x200E, R"()"},
-    {0x200F, R"()"},
-    {0x2010, R"(-)"},
-    {0x2011, R"(\mbox{-})"},
-    {0x2012, R"(--)"},
-    {0x2013, R"(--)"},
-    {0x2014, R"(---)"},
-    {0x2015, R"(---)"},
-    {0x2016, R"($\|$)"},
-    {0x2018, R"(`)"},
-    {0x2019, R"(')"},
-    {0x201A, R"(,)"},
-    {0x201B, R"(`)"},
-    {0x201C, R"(``)"},
-    {0x201D, R"('')"},
-    {0x201E, R"(,,)"},
-    {0x201F, R"(``)"},
-    {0x2020, R"({\dag})"},
-    {0x2021, R"({\ddag})"},
-    {0x2022, R"($\bullet$)"},
-    {0x2023, R"($\triangleright$)"},
-    {0x2024, R"(.)"},
-    {0x2025, R"(..)"},
-    {0x2026, R"({\dots})"},
-    {0x2027, R"($\cdot$)"},
-    {0x202F, R"(\,)"},
-    {0x2030, R"({\textperthousand})"},
-    {0x2032, R"($'$)"},
-    {0x2033, R"($''$)"},
-    {0x2039, R"($<$)"},
-    {0x203A, R"($>$)"},
-    {0x203E, R"(\={ })"},
-    {0x2043, R"(-)"},
-    {0x2044, R"(/)"},
-    {0x2060, R"()"},
-    {0x20AC, R"({\texteuro})"},
-    {0x2103, R"({\textcelsius})"},
-    {0x2111, R"($\Im$)"},
-    {0x2116, R"({\textnumero})"},
-    {0x2118, R"($\wp$)"},
-    {0x211C, R"($\Re$)"},
-    {0x2122, R"({\texttrademark})"},
-    {0x2135, R"($\aleph$)"},
-    {0x2190, R"($\leftarrow$)"},
-    {0x2191, R"($\uparrow$)"},
-    {0x2192, R"($\rightarrow$)"},
-    {0x2193, R"($\downarrow$)"},
-    {0x2194, R"($\leftrightarrow$)"},
-    {0x21B5, R"($\hookleftarrow$)"},
-    {0x21D0, R"($\Leftarrow$)"},
-    {0x21D1, R"($\Uparrow$)"},
-    {0x21D2, R"($\Rightarrow$)"},
-    {0x21D3, R"($\Downarrow$)"},
-    {0x21D4, R"($\Leftrightarrow$)"},
-    {0x2200, R"($\forall$)"},
-    {0x2202, R"($\partial$)"},
-    {0x2203, R"($\exists$)"},
-    {0x2205, R"($\emptyset$)"},
-    {0x2207, R"($\nabla$)"},
-    {0x2208, R"($\in$)"},
-    {0x2209, R"($\notin$)"},
-    {0x220B, R"($\ni$)"},
-    {0x220F, R"($\prod$)"},
-    {0x2211, R"($\sum$)"},
-    {0x2212, R"($-$)"},
-    {0x2217, R"($\ast$)"},
-    {0x221A, R"($\surd$)"},
-    {0x221D, R"($\propto$)"},
-    {0x221E, R"($\infty$)"},
-    {0x2220, R"($\angle$)"},
-    {0x2227, R"($\wedge$)"},
-    {0x2228, R"($\vee$)"},
-    {0x2229, R"($\cap$)"},
-    {0x222A, R"($\cup$)"},
-    {0x222B, R"($\int$)"},
-    {0x223C, R"($\sim$)"},
-    {0x2245, R"($\cong$)"},
-    {0x2248, R"($\approx$)"},
-    {0x2260, R"($\neq$)"},
-    {0x2261, R"($\equiv$)"},
-    {0x2264, R"($\leq$)"},
-    {0x2265, R"($\geq$)"},
-    {0x2282, R"($\subset$)"},
-    {0x2283, R"($\supset$)"},
-    {0x2284, R"($\not\subset$)"},
-    {0x2286, R"($\subseteq$)"},
-    {0x2287, R"($\supseteq$)"},
-    {0x2295, R"($\oplus$)"},
-    {0x2297, R"($\otimes$)"},
-    {0x22A5, R"($\perp$)"},
-    {0x22C5, R"($\cdot$)"},
-    {0x2308, R"($\lceil$)"},
-    {0x2309, R"($\rceil$)"},
-    {0x230A, R"($\lfloor$)"},
-    {0x230B, R"($\rfloor$)"},
-    {0x2329, R"($\langle$)"},
-    {0x232A, R"($\rangle$)"},
-    {0x25CA, R"($\diamond$)"},
-    {0x25CF, R"($\bullet$)"},
-    {0x25E6, R"($\circ$)"},
-    {0x2605, R"($\star$)"},
-    {0x2660, R"($\spadesuit$)"},
-    {0x2663, R"($\clubsuit$)"},
-    {0x2665, R"($\heartsuit$)"},
-    {0x2666, R"($\diamondsuit$)"},
-    {0x27E8, R"($\langle$)"},
-    {0x27E9, R"($\rangle$)"},
-    {0x3000, R"(\quad{})"},
-    {0xFEFF, R"()"},
-};
-
-static_assert(std::is_sorted(std::begin(kGlyphs), std::end(kGlyphs),
-                             [](const Glyph& a, const Glyph& b) { return a.codePoint < b.codePoint; }),
-              "glyphs must be sorted by code point");
 
 // The character entities of HTML 4 beyond those of HTML 3.2 (which the
 // entity table holds), and XHTML's apos.
@@ -357,13 +44,9 @@ constexpr std::pair<std::string_view, uint32_t> kHtml4Entities[] = {
     {"clubs", 9827}, {"hearts", 9829}, {"diams", 9830},
 };
 
-// Whether kGlyphs has an entry for a character of ISO 8859-1.
-const std::array<bool, 256> kOwnGlyph = [] {
-    std::array<bool, 256> own{};
-    for (const Glyph& glyph : kGlyphs)
-        if (glyph.codePoint <= 0xFF) own[glyph.codePoint] = true;
-    return own;
-}();
+void hand_on(MarkupSink& sink, const GlyphRun::Written& glyphs) {
+    sink.glyphs(glyphs.latex, glyphs.text);
+}
 
 }  // namespace
 
@@ -383,12 +66,9 @@ std::string utf8_bytes(uint32_t codePoint) {
 }
 
 std::string latex_for_code_point(uint32_t codePoint) {
-    const Glyph* found = std::lower_bound(std::begin(kGlyphs), std::end(kGlyphs), codePoint,
-                                          [](const Glyph& g, uint32_t cp) { return g.codePoint < cp; });
-    if (found != std::end(kGlyphs) && found->codePoint == codePoint) return std::string(found->latex);
-    char replacement[32];
-    std::snprintf(replacement, sizeof replacement, "\\hlxnoglyph{%04X}", static_cast<unsigned>(codePoint));
-    return replacement;
+    GlyphRun run;
+    run.add(codePoint, glyph_of(codePoint));
+    return run.take().latex;
 }
 
 namespace {
@@ -403,11 +83,13 @@ bool is_ascii_character(char c) {
 
 void filter_utf8_text(MarkupSink& sink, std::string_view text) {
     std::string latin1;  // the characters of ISO 8859-1 not yet handed on
+    GlyphRun run;        // the glyphs not yet handed on
     size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
         size_t ascii = i;
         while (ascii < text.size() && is_ascii_character(text[ascii])) ++ascii;
         if (ascii > i) {
+            if (!run.empty()) hand_on(sink, run.take());
             latin1.append(text.substr(i, ascii - i));
             i = ascii;
             continue;
@@ -418,13 +100,15 @@ void filter_utf8_text(MarkupSink& sink, std::string_view text) {
         if (length == 0) length = 1, codePoint = c;  // not UTF-8: an ISO 8859-1 byte
         i += length;
         if (uint32_t character = windows1252_character(codePoint)) codePoint = character;
-        if (codePoint <= 0xFF && !kOwnGlyph[codePoint]) {
+        if (codePoint <= 0xFF) {
+            if (!run.empty()) hand_on(sink, run.take());
             latin1 += static_cast<char>(codePoint);
             continue;
         }
-        sink.text(latin1);
+        if (!latin1.empty()) sink.text(latin1);
         latin1.clear();
-        sink.glyph(codePoint, latex_for_code_point(codePoint));
+        run.add(codePoint, glyph_of(codePoint));
     }
+    if (!run.empty()) hand_on(sink, run.take());
     sink.text(latin1);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Pages read as UTF-8. Their text reaches the converter as UTF-8 bytes: the
 // characters of ISO 8859-1 go through the character table like the bytes of
-// any other page, every other character becomes its LaTeX glyph, or a
-// visible replacement naming its code point where LaTeX has none. A byte
-// that does not start a valid UTF-8 sequence is taken as an ISO 8859-1 byte.
+// any other page, every other character becomes its LaTeX glyph (see
+// glyphs.h), or a visible replacement naming its code point where the
+// document's fonts have none. A byte that does not start a valid UTF-8
+// sequence is taken as an ISO 8859-1 byte.
 
 #include <cstdint>
 #include <string>
@@ -18,9 +19,10 @@ int32_t html_entity_code_point(std::string_view name);
 // replacement character.
 std::string utf8_bytes(uint32_t codePoint);
 
-// LaTeX for a code point above 255.
+// LaTeX for a code point above 255, standing on its own.
 std::string latex_for_code_point(uint32_t codePoint);
 
-// Hands UTF-8 text on as ISO 8859-1 text and glyphs; the text ends at a
-// zero byte, as character data does.
+// Hands UTF-8 text on as ISO 8859-1 text and glyphs, the glyphs that
+// follow each other joined into runs; the text ends at a zero byte, as
+// character data does.
 void filter_utf8_text(MarkupSink& sink, std::string_view text);

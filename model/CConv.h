@@ -206,6 +206,11 @@ public:
     void noteBox(double width) {
         for (ContentListener* listener : mListeners) listener->box(width);
     }
+    // Characters beyond ISO 8859-1 (text, in UTF-8), written as LaTeX.
+    void appendGlyphs(std::string_view latex, std::string_view text) {
+        for (ContentListener* listener : mListeners) listener->glyphs(*this, text);
+        mWriter.appendLatex(latex);
+    }
     // The font of the text written now.
     TextFont textFont() const;
 

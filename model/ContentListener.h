@@ -27,6 +27,8 @@ public:
     virtual void glyph(const CConv& /*conv*/, uint32_t /*codePoint*/) {}
     // A picture of the given width placed in the line.
     virtual void box(double /*width*/) {}
+    // Characters beyond ISO 8859-1, in UTF-8, set as glyphs.
+    virtual void glyphs(const CConv& /*conv*/, std::string_view /*text*/) {}
     // An element's tag as it is dispatched: its name (without the "/" of a
     // single closing tag), and whether it closes the element. Only
     // listeners that follow tags are told.

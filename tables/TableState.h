@@ -105,6 +105,9 @@ public:
     void measureBox(double width) {
         if (CellMeasure* cell = openCell()) cell->box(width);
     }
+    void measureGlyphs(std::string_view text, const TextFont& font) {
+        if (CellMeasure* cell = openCell()) cell->glyphs(text, font);
+    }
     void measureBlock(const ContentWidth& width) {
         if (CellMeasure* cell = openCell()) cell->block(width);
     }

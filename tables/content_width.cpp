@@ -82,6 +82,24 @@ uint16_t charWidth(const Widths* widths, unsigned char c) {
     return c >= 0x80 && c < 0xc0 ? 0 : kOther;
 }
 
+// Chinese, Japanese and Korean characters start with the radicals; they
+// are an em wide. Letters of other scripts (Greek, Cyrillic, set in the
+// wider Computer Modern) are counted wide rather than narrow: a word
+// wider than its column runs out of the cell.
+constexpr uint32_t kFirstIdeograph = 0x2E80;
+constexpr uint16_t kIdeograph = 1000;
+constexpr uint16_t kLetterBeyondLatin = 600;
+
+// The code point of the UTF-8 sequence at text[i], i moved past it.
+uint32_t decodeUtf8(std::string_view text, size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    uint32_t codePoint = more == 0 ? lead : lead & (0x3F >> more);
+    for (int n = 0; n < more && i < text.size(); ++n)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    return codePoint;
+}
+
 double points(unsigned thousandths, const TextFont& font) {
     return thousandths * (font.size > 0 ? font.size : 10) / 1000;
 }
@@ -155,6 +173,26 @@ void CellMeasure::box(double width) {
     mWord += width;
     mLine += width;
     endWord();
+    mWidth.max = std::max(mWidth.max, mIndent + mLine);
+}
+
+void CellMeasure::glyphs(std::string_view text, const TextFont& textFont) {
+    TextFont font = textFont;
+    font.bold = font.bold || mBold;
+    mLine += mPendingSpace;
+    mPendingSpace = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t codePoint = decodeUtf8(text, i);
+        if (codePoint >= kFirstIdeograph) {
+            endWord();
+            mWord = points(kIdeograph, font);
+            mLine += mWord;
+            endWord();
+        } else {
+            mWord += points(kLetterBeyondLatin, font);
+            mLine += points(kLetterBeyondLatin, font);
+        }
+    }
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
 }
 

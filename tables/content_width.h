@@ -37,6 +37,9 @@ public:
     void glyph(const TextFont& font);
     // A piece that cannot break, set in the line (a picture).
     void box(double width);
+    // Characters beyond ISO 8859-1, in UTF-8: a letter joins the word it
+    // stands in; an ideograph is a piece of its own, an em wide.
+    void glyphs(std::string_view text, const TextFont& font);
     // A piece that stands on lines of its own (a table).
     void block(const ContentWidth& width);
     // An element's tag: a block begins or ends a line of its own; a list

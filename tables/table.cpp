@@ -290,6 +290,10 @@ void TableFamily::endBody(CConv& conv) {
     mStates.tags.clear();
 }
 
+void TableFamily::glyphs(const CConv& conv, std::string_view text) {
+    if (mStates.measuring()) mStates.measureGlyphs(text, conv.textFont());
+}
+
 void TableFamily::text(const CConv& conv, std::string_view text) {
     if (mStates.measuring()) mStates.measureText(text, conv.textFont(), conv.isPreformatted());
 }

@@ -46,7 +46,7 @@ PAGES = [
       "/usr/local/share/doc/example/index.html", "3. Can I centre things?", "Centred inside an item.",
       "4. Last question.", "\u2022 First point", "with a paragraph", "\u2022 Second point",
       "Example:", "$ ./configure", "Text after the example.", "and is updated often.",
-      "Greek: \u03b1\u03b2\u03b3, \u2126", "\u2018single\u2019", "U+2603"]),
+      "Greek: \u03b1\u03b2\u03b3, \u03a9", "\u2018single\u2019", "U+2603"]),
 ]
 
 

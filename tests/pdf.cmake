@@ -39,3 +39,9 @@ set_tests_properties(pdf_reading PROPERTIES LABELS typeset TIMEOUT 600)
 add_test(NAME charsets COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/charset_test.py
          $<TARGET_FILE:hlx> $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(charsets PROPERTIES LABELS typeset TIMEOUT 300)
+
+# Greek, Cyrillic, Chinese and Japanese text in real glyphs that copy as the
+# same letters, other scripts framed by code point, all within the margins.
+add_test(NAME pdf_scripts COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts_pdf_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_scripts PROPERTIES LABELS typeset TIMEOUT 600)
