@@ -141,8 +141,6 @@ public:
     static void transformLetters(std::string& text, std::string_view transform);
     void _filter_text(const char* text);
     void _filter_text(const char* text, size_t length);
-    // A character written as a LaTeX command (a glyph beyond ISO 8859-1).
-    void addGlyph(uint32_t codePoint, std::string_view latex);
     bool flushText();
     bool isPreformatted() const { return mPreformatted; }
     void setPreformatted(bool preformatted) { mPreformatted = preformatted; }

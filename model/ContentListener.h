@@ -22,9 +22,6 @@ public:
 
     // Character data of the page, before it is escaped.
     virtual void text(const CConv& conv, std::string_view text) = 0;
-    // A character of the page set as a glyph of its own: one beyond ISO
-    // 8859-1, or one that needs another font.
-    virtual void glyph(const CConv& /*conv*/, uint32_t /*codePoint*/) {}
     // A picture of the given width placed in the line.
     virtual void box(double /*width*/) {}
     // Characters beyond ISO 8859-1, in UTF-8, set as glyphs.

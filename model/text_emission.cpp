@@ -31,11 +31,6 @@ void CConv::_filter_text(const char* text, size_t length) {
     mWriter.appendText(data, mode, mPreformatted || mFormat.lastFamily() == "pcr");
 }
 
-void CConv::addGlyph(uint32_t codePoint, std::string_view latex) {
-    for (ContentListener* listener : mListeners) listener->glyph(*this, codePoint);
-    mWriter.appendLatex(latex);
-}
-
 // The case of the letters as text-transform asks; letters beyond ASCII
 // stay as written.
 void CConv::transformLetters(std::string& text, std::string_view transform) {

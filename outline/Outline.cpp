@@ -34,11 +34,14 @@ void Outline::text(const CConv&, std::string_view text) {
     if (collectingText()) addText(text.data(), text.size());
 }
 
-void Outline::glyph(const CConv&, uint32_t codePoint) {
+void Outline::glyphs(const CConv&, std::string_view text) {
     if (!collectingText()) return;
-    std::string character;
-    append_utf8(character, codePoint);
-    addCharacter(character);
+    for (size_t at = 0; at < text.size();) {
+        uint32_t codePoint = 0;
+        const size_t length = std::max<size_t>(decode_utf8(text.substr(at), codePoint), 1);
+        if (!addCharacter(text.substr(at, length))) return;
+        at += length;
+    }
 }
 
 void Outline::writePreamble(LatexWriter& out) const {

@@ -35,7 +35,7 @@ public:
     // and the characters set as glyphs, while heading text is being
     // collected. Headings keep their text in UTF-8.
     void text(const CConv& conv, std::string_view text) override;
-    void glyph(const CConv& conv, uint32_t codePoint) override;
+    void glyphs(const CConv& conv, std::string_view text) override;
     void addText(const char* text, size_t length);
     void closeHeading(LatexWriter& out, int level);
     // The page body ends; safe to call again.

@@ -36,7 +36,6 @@ public:
     void endBody(CConv& conv);
 
     void text(const CConv& conv, std::string_view text) override;
-    void glyph(const CConv& conv, uint32_t codePoint) override;
     void box(double width) override { mStates.measureBox(width); }
     void glyphs(const CConv& conv, std::string_view text) override;
     bool followsTags() const override { return true; }

@@ -99,9 +99,6 @@ public:
     void measureText(std::string_view text, const TextFont& font, bool preformatted) {
         if (CellMeasure* cell = openCell()) cell->text(text, font, preformatted);
     }
-    void measureGlyph(const TextFont& font) {
-        if (CellMeasure* cell = openCell()) cell->glyph(font);
-    }
     void measureBox(double width) {
         if (CellMeasure* cell = openCell()) cell->box(width);
     }

@@ -4,6 +4,8 @@
 
 #include "tables/content_width.h"
 
+#include "support/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -90,13 +92,12 @@ constexpr uint32_t kFirstIdeograph = 0x2E80;
 constexpr uint16_t kIdeograph = 1000;
 constexpr uint16_t kLetterBeyondLatin = 600;
 
-// The code point of the UTF-8 sequence at text[i], i moved past it.
+// The code point of the UTF-8 sequence at text[i], i moved past it; a
+// byte that starts none counts as a character of its own.
 uint32_t decodeUtf8(std::string_view text, size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    uint32_t codePoint = more == 0 ? lead : lead & (0x3F >> more);
-    for (int n = 0; n < more && i < text.size(); ++n)
-        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    uint32_t codePoint = static_cast<unsigned char>(text[i]);
+    const size_t length = decode_utf8(text.substr(i), codePoint);
+    i += length == 0 ? 1 : length;
     return codePoint;
 }
 
@@ -153,17 +154,6 @@ void CellMeasure::text(std::string_view text, const TextFont& textFont, bool pre
         }
     }
     endPiece();
-    mWidth.max = std::max(mWidth.max, mIndent + mLine);
-}
-
-void CellMeasure::glyph(const TextFont& textFont) {
-    TextFont font = textFont;
-    font.bold = font.bold || mBold;
-    const double width = points(widthsOf(font) ? kOther : kTypewriter, font);
-    mLine += mPendingSpace;
-    mPendingSpace = 0;
-    mWord += width;
-    mLine += width;
     mWidth.max = std::max(mWidth.max, mIndent + mLine);
 }
 

@@ -31,10 +31,6 @@ public:
     // line may break, except in preformatted text, where only a line feed
     // breaks the line.
     void text(std::string_view text, const TextFont& font, bool preformatted);
-    // A character set as a glyph of its own (a letter of another alphabet,
-    // an ideograph): as wide as a letter outside the font's tables, and
-    // part of the word it stands in.
-    void glyph(const TextFont& font);
     // A piece that cannot break, set in the line (a picture).
     void box(double width);
     // Characters beyond ISO 8859-1, in UTF-8: a letter joins the word it

@@ -298,10 +298,6 @@ void TableFamily::text(const CConv& conv, std::string_view text) {
     if (mStates.measuring()) mStates.measureText(text, conv.textFont(), conv.isPreformatted());
 }
 
-void TableFamily::glyph(const CConv& conv, uint32_t) {
-    if (mStates.measuring()) mStates.measureGlyph(conv.textFont());
-}
-
 void TableFamily::tag(const CConv& conv, std::string_view name, bool closing) {
     if (mStates.measuring()) mStates.measureTag(conv.traitsOf(name), closing);
 }
