@@ -15,6 +15,11 @@
 void write_unmatched(ScanContext& scan, const char* text, int length);
 [[noreturn]] void scan_fatal_error(const char* message);
 
+// The text the scanner matched joins the capture (ScanContext::capture);
+// the last `count` bytes of it go back to the input.
+void capture_text(ScanContext& scan, const char* text, int length);
+void uncapture_text(ScanContext& scan, int count);
+
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
 TokenValue* start_tag(ScanContext& scan, const char* name, int length);

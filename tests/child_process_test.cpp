@@ -1,6 +1,6 @@
 // Child processes of hlx-pdf: arguments, working directory, redirections.
 
-#include "pdf/child_process.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program to completion as a child process, without a shell: each
-// argument reaches it as one argument, whatever characters it holds.
+// argument reaches it as one argument, whatever characters it holds. A
+// time limit, when given, bounds how long the caller waits: the child is
+// killed once it has run that long.
 
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@ struct ChildRun {
     std::string input;              // file on its standard input; empty: /dev/null
     bool inheritInput = false;      // our standard input instead of the file
     std::string output;             // file for its standard output, created or emptied
+    int timeLimitSeconds = 0;       // 0: it may run as long as it takes
 };
 
 // A line of the child's standard error, without its newline.
@@ -21,6 +24,7 @@ struct ChildResult {
     bool started = false;
     int status = -1;    // exit status; 128 + the signal number when a signal ended it
     std::string error;  // why it did not start
+    bool timedOut = false;  // killed at the time limit
     bool succeeded() const { return started && status == 0; }
 };
 
