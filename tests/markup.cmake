@@ -1,3 +1,4 @@
 hlx_gtest(markup_char_tables_test markup_char_tables_test.cpp)
 hlx_gtest(markup_scanner_test markup_scanner_test.cpp)
 hlx_gtest(markup_grammar_test markup_grammar_test.cpp)
+hlx_gtest(markup_svg_test markup_svg_test.cpp)
