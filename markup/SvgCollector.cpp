@@ -60,6 +60,7 @@ void SvgCollector::begin(int line) {
     mState = State::StartTag;
     mOpen.clear();
     mForeignObjects = 0;
+    mLeftOutDepth = 0;
     mWritten = 0;
     mTooLarge = mWriteFailed = false;
     mLine = line;
@@ -87,7 +88,7 @@ void SvgCollector::write(std::string_view text) {
 bool SvgCollector::seeRootTag(int kind, const TokenValue* value) {
     if (kind == 0) return true;
     if (!tagToken(kind, value)) return false;
-    if (mScan.selfClosed) closeElement("svg");
+    if (mScan.selfClosed) closeSelfClosed();
     return true;
 }
 
@@ -97,8 +98,7 @@ SvgCollector::Step SvgCollector::take(int kind, const TokenValue* value) {
     case State::Value:
     case State::StyleAttribute:
         if (kind == 0) return Step::EndedBefore;
-        if (tagToken(kind, value) && mScan.selfClosed)
-            return closeElement(mOpen.back()) ? Step::Ended : Step::Taken;
+        if (tagToken(kind, value) && mScan.selfClosed) return closeSelfClosed() ? Step::Ended : Step::Taken;
         return Step::Taken;
     case State::EndTag:
         if (kind == ATTR_NAME || kind == ATTR_NAME_EQ || is_value(kind))
@@ -111,7 +111,7 @@ SvgCollector::Step SvgCollector::take(int kind, const TokenValue* value) {
         if (kind == 0) return Step::EndedBefore;
         if (kind == STYLE_END) {
             const std::string sheet = endCapture();
-            mWriter->text(std::string_view(sheet).substr(0, sheet.rfind("</")));
+            if (mLeftOutDepth == 0) mWriter->text(std::string_view(sheet).substr(0, sheet.rfind("</")));
             mState = State::Content;
             return closeElement("style") ? Step::Ended : Step::Taken;
         }
@@ -159,7 +159,7 @@ SvgCollector::Step SvgCollector::take(int kind, const TokenValue* value) {
         mState = State::StyleSheet;
         return Step::Taken;
     case TEXT:
-        mWriter->text(token_text(value));
+        if (mLeftOutDepth == 0) mWriter->text(token_text(value));
         return Step::Taken;
     default:
         return Step::Taken;
@@ -171,20 +171,20 @@ bool SvgCollector::tagToken(int kind, const TokenValue* value) {
     if (mState == State::StyleAttribute) {
         if (kind != DECL_CLOSE) return false;
         const std::string style = endCapture();
-        mWriter->attribute("style", std::string_view(style).substr(0, style.rfind(mScan.closingChar)));
+        if (mTagKept) mWriter->attribute("style", std::string_view(style).substr(0, style.rfind(mScan.closingChar)));
         mState = State::StartTag;
         return false;
     }
     if (mState == State::Value) {
         mState = State::StartTag;
         if (is_value(kind)) {
-            mWriter->attribute(mAttributeName, token_text(value));
+            if (mTagKept) mWriter->attribute(mAttributeName, token_text(value));
             return false;
         }
     }
     switch (kind) {
     case ATTR_NAME:
-        mWriter->attribute(token_name(value), "");
+        if (mTagKept) mWriter->attribute(token_name(value), "");
         return false;
     case ATTR_NAME_EQ:
         mAttributeName = token_name(value);
@@ -207,12 +207,32 @@ bool SvgCollector::breaksOut(const std::string& name) const {
 }
 
 void SvgCollector::openElement(const std::string& name) {
+    mTagKept = mLeftOutDepth == 0 && mOpen.size() < kMaxDepth;
+    if (!mTagKept) {
+        ++mLeftOutDepth;
+        return;
+    }
     mWriter->startElement(name);
     mOpen.push_back(name);
     if (name == "foreignobject") ++mForeignObjects;
 }
 
+bool SvgCollector::closeSelfClosed() {
+    if (mLeftOutDepth > 0) {
+        --mLeftOutDepth;
+        return false;
+    }
+    return closeElement(mOpen.back());
+}
+
+// Below kMaxDepth an end tag closes the innermost element, whatever its
+// name, but that of an svg element.
 bool SvgCollector::closeElement(const std::string& name) {
+    if (name == "svg") mLeftOutDepth = 0;
+    if (mLeftOutDepth > 0) {
+        --mLeftOutDepth;
+        return false;
+    }
     auto found = std::find(mOpen.rbegin(), mOpen.rend(), name);
     if (found == mOpen.rend()) return mOpen.empty();
     const size_t keep = mOpen.size() - static_cast<size_t>(found - mOpen.rbegin()) - 1;

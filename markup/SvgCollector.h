@@ -13,7 +13,9 @@
 //
 // The document stays within kMaxDrawingBytes: a larger one is cut there
 // and not drawn. The reader keeps no more than the names of the open
-// elements and the text of one style sheet or style attribute.
+// elements, at most kMaxDepth of them (elements nested deeper are left out
+// with their content: no drawing program reads a document that deep), and
+// the text of one style sheet or style attribute.
 
 #include "markup/ScanContext.h"
 #include "markup/SvgWriter.h"
@@ -26,6 +28,7 @@
 class SvgCollector {
 public:
     static constexpr size_t kMaxDrawingBytes = 32u << 20;
+    static constexpr size_t kMaxDepth = 1000;
 
     explicit SvgCollector(ScanContext& scan) : mScan(scan) {}
     ~SvgCollector();
@@ -65,6 +68,9 @@ private:
     // Closes the nearest open element of the name and those inside it;
     // true when nothing is left open.
     bool closeElement(const std::string& name);
+    // Closes the element whose start tag ended in "/>"; true when nothing
+    // is left open.
+    bool closeSelfClosed();
     bool tagToken(int kind, const TokenValue* value);
     bool breaksOut(const std::string& name) const;
     void startCapture();
@@ -76,6 +82,8 @@ private:
     std::unique_ptr<SvgWriter> mWriter;
     std::vector<std::string> mOpen;  // the open elements, as read
     size_t mForeignObjects = 0;      // of them foreignObject elements
+    size_t mLeftOutDepth = 0;        // elements open below kMaxDepth, left out
+    bool mTagKept = false;           // the start tag being read is written
     std::string mAttributeName;      // whose value comes next
     std::string mEndTagName;
     std::string mCapture;

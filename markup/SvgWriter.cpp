@@ -127,7 +127,7 @@ void SvgWriter::startElement(std::string_view name) {
 }
 
 void SvgWriter::attribute(std::string_view name, std::string_view value) {
-    if (!mStartTagOpen || !is_kept_attribute(name, value)) return;
+    if (!mStartTagOpen || mTagAttributes.size() >= kMaxAttributes || !is_kept_attribute(name, value)) return;
     const std::string_view written = name.find(':') == std::string_view::npos ? svg_attribute_name(name) : name;
     if (!mTagAttributes.emplace(written).second) return;
     write(" ");

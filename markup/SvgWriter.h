@@ -11,7 +11,8 @@
 // or holds its data ("data:"). Attributes in namespaces other than xlink
 // and xml, namespace declarations and elements with a prefix (an editor's
 // metadata) are left out too: the document declares no namespace but its
-// own two. Of attributes named twice the first counts, as in HTML.
+// own two. Of attributes named twice the first counts, as in HTML, and an
+// element keeps at most kMaxAttributes of them.
 
 #include <functional>
 #include <set>
@@ -23,6 +24,7 @@ class SvgWriter {
 public:
     // Receives the document in pieces, in order.
     using Output = std::function<void(std::string_view)>;
+    static constexpr size_t kMaxAttributes = 1000;
 
     SvgWriter(Output output, bool utf8);
     SvgWriter(const SvgWriter&) = delete;

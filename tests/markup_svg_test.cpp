@@ -141,3 +141,23 @@ TEST(InlineSvg, ADrawingTooLargeIsReportedAndNotDrawn) {
     EXPECT_EQ(r.body, "[drawing]x");
     EXPECT_EQ(r.filesLeft, 0u);
 }
+
+TEST(InlineSvg, WhatIsKeptOfADocumentIsBounded) {
+    std::string nested = "<svg>";
+    for (int i = 0; i < 1200; ++i) nested += "<g>";
+    nested += "deep</svg>after";
+    Read r = read(nested);
+    ASSERT_EQ(r.documents.size(), 1u);
+    size_t groups = 0;
+    for (size_t at = 0; (at = r.documents[0].find("<g", at)) != std::string::npos; ++at) ++groups;
+    EXPECT_EQ(groups, SvgCollector::kMaxDepth - 1);
+    EXPECT_EQ(r.documents[0].find("deep"), std::string::npos);
+    EXPECT_EQ(r.body, "[drawing]after");
+
+    std::string attributes = "<svg";
+    for (int i = 0; i < 1500; ++i) attributes += " a" + std::to_string(i) + "=1";
+    r = read(attributes + "></svg>");
+    ASSERT_EQ(r.documents.size(), 1u);
+    EXPECT_NE(r.documents[0].find(" a999=\"1\""), std::string::npos);
+    EXPECT_EQ(r.documents[0].find(" a1000="), std::string::npos);
+}
