@@ -46,6 +46,7 @@ std::string run_program(const ImageFiles& files) {
     run.input = files.download();
     run.output = files.eps();
     run.timeLimitSeconds = kSvgTimeLimitSeconds;
+    run.memoryLimitBytes = kSvgMemoryBytes;
     std::string said;
     const ChildResult result = run_child(run, [&said](const std::string& line) {
         if (said.empty()) said = trimBlanks(line).substr(0, kMaxProblemLength);
@@ -54,6 +55,9 @@ std::string run_program(const ImageFiles& files) {
         return svg_program() + " is not installed (Debian package librsvg2-bin)";
     if (!result.started) return result.error;
     if (result.timedOut) return svg_program() + " took longer than " + std::to_string(kSvgTimeLimitSeconds) + " seconds";
+    if (result.status > 128)
+        return svg_program() + " was ended by signal " + std::to_string(result.status - 128) +
+               (said.empty() ? "" : ": " + said);
     if (result.status != 0)
         return said.empty() ? svg_program() + " ended with status " + std::to_string(result.status) : said;
     if (!has_content(files.eps())) return svg_program() + " drew nothing";

@@ -9,7 +9,7 @@
 // draws what the document holds itself (data: URLs included) and nothing
 // else. rsvg-convert runs no script, and keeps librsvg's limits on the
 // size of a document (no --unlimited). A drawing that takes longer than
-// kSvgTimeLimitSeconds is given up.
+// kSvgTimeLimitSeconds, or more memory than kSvgMemoryBytes, is given up.
 
 #include "images/EpsConverter.h"
 
@@ -20,6 +20,7 @@
 class ImageFiles;
 
 inline constexpr int kSvgTimeLimitSeconds = 60;
+inline constexpr size_t kSvgMemoryBytes = size_t{1} << 30;
 
 // Draws the document, sized as a browser sizes it (intrinsic_size), on an
 // EPS page of that size: the sized document goes to the download file of

@@ -11,6 +11,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,12 @@ ChildResult run_child(const ChildRun& run, const LineHandler& onErrorLine) {
         return result;
     }
     result.started = true;
+    if (run.memoryLimitBytes > 0) {
+        // The child has started its program when the spawn returns; the
+        // program has had no time to take much memory yet.
+        const rlimit limit = {run.memoryLimitBytes, run.memoryLimitBytes};
+        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    }
     gRunningChild = pid;
     if (gStopSignal != 0) kill(pid, gStopSignal);
     Deadline deadline;

@@ -89,6 +89,15 @@ TEST_F(ChildProcessTest, AChildPastItsTimeLimitIsKilled) {
     EXPECT_FALSE(result.timedOut);
 }
 
+TEST_F(ChildProcessTest, AChildCannotTakeMoreMemoryThanItsLimit) {
+    ChildRun child = run({"python3", "-c", "x = bytearray(200 << 20)"});
+    EXPECT_TRUE(run_child(child).succeeded());
+    child.memoryLimitBytes = size_t{100} << 20;
+    const ChildResult limited = run_child(child);
+    EXPECT_TRUE(limited.started);
+    EXPECT_FALSE(limited.succeeded());
+}
+
 TEST_F(ChildProcessTest, WhatCannotStartSaysWhy) {
     const struct {
         ChildRun child;
