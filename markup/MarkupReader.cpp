@@ -156,6 +156,8 @@ void MarkupReader::readDrawing(int kind) {
         mOpenedName.clear();
     }
     mDrawingFile = mSvg.finish();
+    // Input that ends inside the start tag leaves no element to draw.
+    if (kind == 0) removeDrawingFile();
 }
 
 bool MarkupReader::dropsStraySvgEnd(int kind, const TokenValue* value) {

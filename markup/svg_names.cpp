@@ -40,9 +40,10 @@ public:
     }
 
     std::string_view find(std::string_view lowerName) const {
-        auto found = std::lower_bound(mEntries.begin(), mEntries.end(), lowerName,
-                                      [](const Entry& entry, std::string_view name) { return entry.first < name; });
-        return found != mEntries.end() && found->first == lowerName ? found->second : lowerName;
+        auto found = std::lower_bound(mEntries.begin(), mEntries.end(), lowerName, [](const Entry& entry, std::string_view name) {
+            return std::string_view(entry.first) < name;
+        });
+        return found != mEntries.end() && std::string_view(found->first) == lowerName ? found->second : lowerName;
     }
 
 private:
