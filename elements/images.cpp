@@ -9,6 +9,12 @@
 // keeps its proportions. Sizes that are not positive numbers are ignored,
 // and every size is kept within what TeX can hold.
 //
+// A drawing (an SVG file, or an svg element of the page, which the markup
+// reader hands over as a file of its own) counts in CSS pixels, 16 of
+// them to the document's 10 points, as text does. Set at a size of other
+// proportions than its own, a drawing with a viewBox keeps its proportions
+// centred in the box; one without is stretched, as browsers do.
+//
 // wrapfig cannot float a figure out of a list, a box, a table cell or a
 // multi-column text; an aligned image there is placed inline.
 
@@ -40,6 +46,22 @@ enum class Wrap { None, Left, Right };
 
 const char* const kTextWidth = "\\textwidth";
 const char* const kTextHeight = "\\textheight";
+
+// How a pixel is set: its size in the unit it is written in (which is
+// also how wide a picture measures in a table cell) and in big points, and
+// how much shorter than its pixels a side is written.
+struct PixelScale {
+    double inUnit;
+    double bigPoints;
+    const char* unit;
+    double shortfall;
+};
+const PixelScale kImagePixel{1, 1, "bp", 0.5};
+const PixelScale kCssPixel{0.625, 0.625 * 72 / 72.27, "pt", 0};
+
+const PixelScale& pixelScale(const ConvertedImage& image) {
+    return image.drawing ? kCssPixel : kImagePixel;
+}
 
 // One side of an image as placed: pixels (written as big points) or a
 // factor of a text dimension.
@@ -125,52 +147,84 @@ double textExtent(const std::string& paper, const std::string& margin, double fa
     return extent > 0 ? extent : fallback;
 }
 
+double textWidthBigPoints(const CConv& conv) {
+    return textExtent(conv.settings().paperWidth, conv.settings().hMargin, 7.5 * 72);
+}
+
 // A figure text can flow beside: at most three quarters of the text width.
 // A wider one would push the lines beside it off the page.
-bool leavesRoomBeside(const CConv& conv, const Extent& width) {
-    const double textWidth = textExtent(conv.settings().paperWidth, conv.settings().hMargin, 7.5 * 72);
-    double points = width.amount;
+bool leavesRoomBeside(const CConv& conv, const Extent& width, const PixelScale& scale) {
+    const double textWidth = textWidthBigPoints(conv);
+    double points = width.amount * (width.relativeTo ? 1 : scale.bigPoints);
     if (width.relativeTo == kTextWidth) points *= textWidth;
     if (width.relativeTo == kTextHeight) points *= textExtent(conv.settings().paperHeight, conv.settings().vMargin, 10 * 72);
     return points <= 0.75 * textWidth;
 }
 
-// Pixels are written half a point short, never below half a point.
-std::string dimension(const Extent& extent) {
+// Image pixels are written half a point short; no side is below half a point.
+std::string dimension(const Extent& extent, const PixelScale& scale) {
     if (extent.relativeTo) return formatNumber(extent.amount) + extent.relativeTo;
-    return formatNumber(std::max(extent.amount - 0.5, 0.5)) + "bp";
+    return formatNumber(std::max(extent.amount * scale.inUnit - scale.shortfall, 0.5)) + scale.unit;
 }
 
 // The width of the wrapped figure: that of the image, in inches for pixels.
-std::string wrapWidth(const Extent& width) {
+std::string wrapWidth(const Extent& width, const PixelScale& scale) {
     if (width.relativeTo) return formatNumber(width.amount) + width.relativeTo;
-    return formatNumber(std::max(width.amount, 1.0) / 72) + "in";
+    return formatNumber(std::max(width.amount * scale.bigPoints, 1.0) / 72) + "in";
 }
 
-void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap) {
+// The page a drawing's EPS file was drawn on, at 96 pixels to the inch: its
+// bounding box there tells only where ink fell.
+std::string drawingPage(const ConvertedImage& image) {
+    return "bb=0 0 " + formatNumber(image.width * 0.75) + " " + formatNumber(image.height * 0.75) + ",clip";
+}
+
+// A drawing that keeps its proportions, placed in a box of other ones.
+bool fitsDrawing(const ConvertedImage& image, const Requested& width, const Requested& height) {
+    return image.drawing && image.keepsAspect && width.given && height.given;
+}
+
+void writeGraphics(CConv& conv, const ConvertedImage& image, const Extent& width, const Extent& height,
+                   bool fitted) {
+    const PixelScale& scale = pixelScale(image);
+    if (fitted) {
+        conv.write("\\hlxfitpicture{" + dimension(width, scale) + "}{" + dimension(height, scale) + "}{" +
+                   drawingPage(image) + "}{" + image.epsFile + "}");
+        return;
+    }
+    conv.write("\\includegraphics[");
+    conv.write(image.drawing ? drawingPage(image) + ",height=" : std::string("clip,height="));
+    conv.write(dimension(height, scale));
+    conv.write(" , width=");
+    conv.write(dimension(width, scale));
+    conv.write("]{");
+    conv.write(image.epsFile);
+    conv.write("}");
+}
+
+const Requested kNoRequest;
+
+// The image at the size the element asks for (with requests), or at its own.
+void writeImage(CConv& conv, const ConvertedImage& image, Wrap wrap, bool requests = true) {
     const bool braced = insideAny(conv, kWordByWord);
-    const Requested width = requestedSize(conv, "width");
-    const Requested height = requestedSize(conv, "height");
+    const PixelScale& scale = pixelScale(image);
+    const Requested width = requests ? requestedSize(conv, "width") : kNoRequest;
+    const Requested height = requests ? requestedSize(conv, "height") : kNoRequest;
     const Extent placedWidth = placedSide(width, height, image.width, image.height, kTextWidth, kTextHeight);
     const Extent placedHeight = placedSide(height, width, image.height, image.width, kTextHeight, kTextWidth);
-    if (!leavesRoomBeside(conv, placedWidth)) wrap = Wrap::None;
+    if (!leavesRoomBeside(conv, placedWidth, scale)) wrap = Wrap::None;
     if (wrap != Wrap::None) {
         // A table that follows must wait until the text beside the figure is done.
         conv.setFloatAwaiting(true);
         conv.write("\\endtrivlist\n\\makeatletter\n\\csname @parboxrestore\\endcsname\n\\makeatother\n\\unskip\n");
         conv.write(wrap == Wrap::Left ? "\\begin{wrapfigure}{l}{" : "\\begin{wrapfigure}{r}{");
-        conv.write(wrapWidth(placedWidth));
+        conv.write(wrapWidth(placedWidth, scale));
         conv.write("}\n");
     }
-    if (!placedWidth.relativeTo) conv.noteBox(placedWidth.amount);
+    if (!placedWidth.relativeTo) conv.noteBox(placedWidth.amount * scale.inUnit);
     if (braced) conv.write('{');
-    conv.write("\\includegraphics[clip,height=");
-    conv.write(dimension(placedHeight));
-    conv.write(" , width=");
-    conv.write(dimension(placedWidth));
-    conv.write("]{");
-    conv.write(image.epsFile);
-    conv.write(braced ? "}}" : "}");
+    writeGraphics(conv, image, placedWidth, placedHeight, fitsDrawing(image, width, height));
+    if (braced) conv.write('}');
     if (wrap != Wrap::None) conv.write("\n\\end{wrapfigure}\n");
     // A line may break after an image in the text, as after a word; text
     // underlined word by word breaks between its words only.
@@ -216,6 +270,27 @@ void placeImage(CConv& conv, ImageCache& images) {
     conv.popFrame();
 }
 
+// ***  Drawings written in the page  ***
+
+// An svg element's drawing, at the size its own attributes give it: a
+// width in percent is a share of the text width. Nothing of the drawing is
+// printed when it cannot be drawn, and nothing with -noimages.
+void placeDrawing(CConv& conv, ImageCache& images) {
+    closeLinksInEnvironment(conv, 1000);
+    const Attribute* document = conv.ownAttribute(kPictureDocumentKey);
+    if (document && conv.settings().images) {
+        const std::string file = document->text();
+        const Attribute* line = conv.ownAttribute(kPictureLineKey);
+        const std::string shown = "svg element, line " + std::to_string(line ? line->intValue() : 0);
+        const double lineWidth = textWidthBigPoints(conv) / kCssPixel.bigPoints;
+        ConvertedImage image;
+        if (images.drawDocument(file, shown, conv.settings().tempDir, lineWidth, image))
+            writeImage(conv, image, Wrap::None, false);
+    }
+    conv.flushText();
+    conv.popFrame();
+}
+
 // ***  Spacers  ***
 
 const int32_t kSpacerLimit = 10000;
@@ -255,6 +330,7 @@ std::vector<ElementRow> imageElements(ImageCache& images) {
     return {
         {.name = "img", .form = TagForm::Single, .open = [&images](CConv& conv) { placeImage(conv, images); },
          .startSkipsSpace = true},
+        {.name = "svg", .form = TagForm::Single, .open = [&images](CConv& conv) { placeDrawing(conv, images); }},
         {.name = "spacer", .form = TagForm::Single, .open = placeSpacer},
     };
 }

@@ -2,6 +2,9 @@
 
 #include "images/ImageFiles.h"
 #include "images/magick_module.h"
+#include "images/svg_document.h"
+#include "images/svg_drawing.h"
+#include "support/strings.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,8 +18,6 @@ namespace {
 using namespace std::string_view_literals;
 
 const char* const kModuleName = "hlx-magick.so";
-// Files larger than this are not read at all.
-const size_t kMaxFileBytes = 32u << 20;
 
 struct Signature {
     std::string_view bytes;
@@ -43,28 +44,6 @@ const char* raster_format(std::string_view data) {
     return nullptr;
 }
 
-bool read_file(const std::string& path, std::string& data) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(got));
-        if (data.size() > kMaxFileBytes) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
 std::string beside_own_executable(const char* name) {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -82,21 +61,54 @@ HlxConvertToEps conversion_function() {
     return function;
 }
 
+// A drawing by its name's extension, or by its first bytes (an SVG file
+// served under any name).
+bool is_svg(const ImageFiles& files, std::string_view data) {
+    const std::string extension = lowerCase(download_extension(files.download()));
+    return extension == ".svg" || find_svg_root(data).has_value();
+}
+
 double resolution_or_default(double resolution) {
     return resolution == 0 ? 72 : resolution;
 }
 
 }  // namespace
 
+bool read_image_file(const std::string& path, std::string& data) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        data.append(buffer, static_cast<size_t>(got));
+        if (data.size() > kMaxImageFileBytes) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 std::string magick_module_path() {
     static const std::string path = beside_own_executable(kModuleName);
     return path;
 }
 
-bool convert_to_eps(ImageFiles& files, ConvertedImage& image) {
+bool convert_to_eps(ImageFiles& files, ConvertedImage& image, std::string& problem) {
     std::string data;
-    if (!read_file(files.download(), data)) return false;
+    if (!read_image_file(files.download(), data)) return false;
     const char* format = raster_format(data);
+    if (!format && is_svg(files, data)) {
+        problem = draw_svg(data, files, image);
+        return problem.empty();
+    }
     const HlxConvertToEps convert = format ? conversion_function() : nullptr;
     HlxImageSize size{};
     if (!convert || !convert(data.data(), data.size(), format, files.epsDescriptor(), &size)) return false;

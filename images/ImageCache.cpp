@@ -1,6 +1,7 @@
 #include "images/ImageCache.h"
 
 #include "images/ImageFiles.h"
+#include "images/svg_drawing.h"
 
 #include "support/diagnostics.h"
 
@@ -26,10 +27,27 @@ ImageCache::Outcome ImageCache::fetchAndConvert(const Request& request, Converte
         diagnostics::fetchingImage(request.shownUrl, "ERROR");
     } else {
         diagnostics::fetchingImage(request.shownUrl, "ok");
-        converted = convert_to_eps(files, image);
-        if (!converted) diagnostics::errorParsingImage(request.shownUrl, files.download());
+        std::string problem;
+        converted = convert_to_eps(files, image, problem);
+        if (!converted && problem.empty()) diagnostics::errorParsingImage(request.shownUrl, files.download());
+        if (!converted && !problem.empty()) diagnostics::pictureNotDrawn(request.shownUrl, problem);
     }
     files.removeDownload();
     if (!converted) files.removeEps();
     return converted ? Outcome::Converted : Outcome::Failed;
+}
+
+bool ImageCache::drawDocument(const std::string& file, const std::string& shown, const std::string& tempDir,
+                              double lineWidth, ConvertedImage& image) {
+    ImageFiles files;
+    std::string problem = "cannot make a temporary file in " + tempDir;
+    if (files.reserve(tempDir, "picture.svg")) {
+        std::string document;
+        problem = read_image_file(file, document) ? draw_svg(document, files, image, lineWidth) : "cannot read " + file;
+        files.removeDownload();
+    }
+    if (problem.empty()) return true;
+    files.removeEps();
+    diagnostics::pictureNotDrawn(shown, problem);
+    return false;
 }

@@ -31,6 +31,13 @@ public:
 
     size_t size() const { return mImages.size(); }
 
+    // Draws an SVG document written in a file (an svg element of the page),
+    // its width in percent of the line width given in CSS pixels; named in
+    // messages as `shown`; not cached. False when it cannot be drawn, which
+    // has been reported.
+    bool drawDocument(const std::string& file, const std::string& shown, const std::string& tempDir,
+                      double lineWidth, ConvertedImage& image);
+
 private:
     Outcome fetchAndConvert(const Request& request, ConvertedImage& image);
 

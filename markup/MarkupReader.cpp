@@ -8,9 +8,11 @@
 #include "markup/unicode_text.h"
 #include "markup/charsets.h"
 #include "support/utf8.h"
+#include "model/TagFrame.h"
 
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 // The scanner's entry points (a reentrant scanner whose handle is a void*).
 int hlxscanlex(HLXSTYPE* value, void* scanner);
@@ -27,6 +29,8 @@ MarkupReader::MarkupReader(MarkupSink& sink, const RunSettings& settings)
 
 MarkupReader::~MarkupReader() {
     if (mPending) delete mPendingValue;
+    if (mHeld) delete mHeldValue;
+    removeDrawingFile();
     hlxscanlex_destroy(mScanner);
 }
 
@@ -37,6 +41,9 @@ int MarkupReader::lineNumber() const {
 void MarkupReader::restart(FILE* input, std::string_view httpCharset) {
     if (mPending) delete mPendingValue;
     mPending = false;
+    if (mHeld) delete mHeldValue;
+    mHeld = false;
+    mDroppingEndTag = false;
     mScan.tagEndTaken = false;
     mScan.page.start(input, httpCharset, mScan.settings.utf8);
     hlxscanrestart(input, mScanner);
@@ -64,6 +71,28 @@ void MarkupReader::parseAll() {
 }
 
 int MarkupReader::scanNext(HLXSTYPE* value) {
+    if (mHeld) {
+        mHeld = false;
+        value->value = mHeldValue;
+        return mHeldKind;
+    }
+    for (;;) {
+        const int kind = scanMarkup(value);
+        if (mSvg.active()) {
+            if (mSvg.seeRootTag(kind, value->value)) readDrawing(kind);
+            return kind;
+        }
+        if (kind == SINGLE_TAG && value->value->name == "svg") {
+            beginDrawing();
+            return kind;
+        }
+        if (!dropsStraySvgEnd(kind, value->value)) return kind;
+        delete value->value;
+        value->value = nullptr;
+    }
+}
+
+int MarkupReader::scanMarkup(HLXSTYPE* value) {
     if (mSelfClose != SelfClose::None) return selfCloseToken(value);
     mTakenTagEnd = mScan.tagEndTaken;
     if (mScan.tagEndTaken) {
@@ -76,7 +105,7 @@ int MarkupReader::scanNext(HLXSTYPE* value) {
     if (kind == OPEN_TAG) {
         mOpenedName = value->value->name;
     } else if (kind == TAG_END) {
-        if (mScan.selfClosed && !mOpenedName.empty()) mSelfClose = SelfClose::EndTag;
+        if (mScan.selfClosed && !mOpenedName.empty() && !mScan.inPicture) mSelfClose = SelfClose::EndTag;
         else mOpenedName.clear();
     } else if (kind == SINGLE_TAG || kind == CLOSE_TAG || kind == HTML_START || kind == HEAD_START ||
                kind == TITLE_START) {
@@ -98,6 +127,66 @@ int MarkupReader::selfCloseToken(HLXSTYPE* value) {
     mOpenedName.clear();
     value->value = end_tag(mScan, slashName.c_str(), static_cast<int>(slashName.size()));
     return value->value->name.front() == '/' ? SINGLE_TAG : CLOSE_TAG;
+}
+
+// ***  Drawings written in the page  ***
+
+void MarkupReader::beginDrawing() {
+    removeDrawingFile();
+    mDrawingLine = lineNumber();
+    mSvg.begin(mDrawingLine);
+}
+
+// Reads the tokens of the element up to its end; the first token that is
+// not the drawing's waits for the next scan.
+void MarkupReader::readDrawing(int kind) {
+    if (kind != 0 && mSvg.hasOpenElements()) {
+        mScan.inPicture = true;
+        for (;;) {
+            HLXSTYPE next;
+            next.value = nullptr;
+            const int nextKind = scanMarkup(&next);
+            const SvgCollector::Step step = mSvg.take(nextKind, next.value);
+            if (step == SvgCollector::Step::EndedBefore) {
+                mHeld = true;
+                mHeldKind = nextKind;
+                mHeldValue = next.value;
+                break;
+            }
+            delete next.value;
+            if (step == SvgCollector::Step::Ended) break;
+        }
+        mScan.inPicture = false;
+        mOpenedName.clear();
+    }
+    mDrawingFile = mSvg.finish();
+    // Input that ends inside the start tag leaves no element to draw.
+    if (kind == 0) removeDrawingFile();
+}
+
+bool MarkupReader::dropsStraySvgEnd(int kind, const TokenValue* value) {
+    if (mDroppingEndTag) {
+        mDroppingEndTag = kind != TAG_END && kind != 0;
+        return kind != 0;
+    }
+    mDroppingEndTag = kind == CLOSE_TAG && value->name == "svg";
+    return mDroppingEndTag;
+}
+
+// The drawing's file and line go on the element's frame for its handler;
+// the file is gone once the handler has drawn it.
+void MarkupReader::dispatchDrawing(const std::string& name) {
+    if (!mDrawingFile.empty()) {
+        mSink.attribute(Attribute(kPictureDocumentKey, STRING_TYPE, mDrawingFile));
+        mSink.attribute(Attribute(kPictureLineKey, INT_TYPE, mDrawingLine, std::to_string(mDrawingLine)));
+    }
+    mSink.singleTag(name);
+    removeDrawingFile();
+}
+
+void MarkupReader::removeDrawingFile() {
+    if (!mDrawingFile.empty()) ::unlink(mDrawingFile.c_str());
+    mDrawingFile.clear();
 }
 
 int MarkupReader::scanToken(HLXSTYPE* value) {
@@ -202,6 +291,7 @@ void MarkupReader::startTag(const std::string& name) {
 
 void MarkupReader::dispatchSingle(const std::string& name) {
     if (std::string_view(name) == std::string_view("meta")) noteCharset();
+    if (name == "svg") return dispatchDrawing(name);
     mSink.singleTag(name);
 }
 

@@ -6,6 +6,7 @@
 
 #include "markup/ScanContext.h"
 #include "markup/StyleTokenFilter.h"
+#include "markup/SvgCollector.h"
 #include "markup/TokenValue.h"
 #include "model/Attribute.h"
 #include "styles/Selector.h"
@@ -87,6 +88,16 @@ private:
 
     // The scanner's next token, and the text of the token last scanned.
     int scanNext(HLXSTYPE* value);
+    int scanMarkup(HLXSTYPE* value);
+    // ***  Drawings written in the page (SvgCollector)  ***
+    void beginDrawing();
+    // The root's start tag has ended: the rest of the element is read.
+    void readDrawing(int kind);
+    // Whether the token is (part of) an end tag of svg where none is open:
+    // it is dropped, as the grammar knows svg as a single tag.
+    bool dropsStraySvgEnd(int kind, const TokenValue* value);
+    void dispatchDrawing(const std::string& name);
+    void removeDrawingFile();
     int selfCloseToken(HLXSTYPE* value);
     const char* scannedText() const;
     int scanToken(HLXSTYPE* value);
@@ -126,6 +137,17 @@ private:
 
     // Set when preformatted text has begun and no text has come yet.
     bool mPreformattedStart = false;
+
+    SvgCollector mSvg{mScan};
+    // The file of the drawing whose start tag the grammar is taking, and
+    // the line it starts on.
+    std::string mDrawingFile;
+    int mDrawingLine = 0;
+    // The token that ended a drawing without belonging to it, returned next.
+    bool mHeld = false;
+    int mHeldKind = 0;
+    TokenValue* mHeldValue = nullptr;
+    bool mDroppingEndTag = false;
 
     // Work areas of the style-sheet rules.
     bool mInStyleSheet = false;

@@ -54,6 +54,14 @@ struct ScanContext {
     bool atEndOfInput = false;
     // Set when the token just returned ended a linked sheet: it has no text.
     bool endedSheet = false;
+    // While an svg element of the page is read into a drawing: its style
+    // elements and style attributes are read whatever the settings and
+    // media say, and characters no rule matches are dropped.
+    bool inPicture = false;
+    // While set, the text of every rule matched in the page (not in a
+    // linked sheet) is appended to it, up to kMaxCapture bytes.
+    std::string* capture = nullptr;
+    static constexpr size_t kMaxCapture = 32u << 20;
 
     // Suspended inputs while linked or imported style sheets are read in
     // their place.

@@ -61,6 +61,7 @@ int32_t decimal_value(const std::string& digits) {
 }  // namespace
 
 void write_unmatched(ScanContext& scan, const char* text, int length) {
+    if (scan.inPicture) return;
     if (scan.utf8)
         filter_utf8_text(scan.sink, std::string_view(text, static_cast<size_t>(length)));
     else
@@ -76,6 +77,16 @@ void scan_fatal_error(const char* message) {
 size_t read_scanner_input(ScanContext& scan, FILE* input, char* buffer, size_t size) {
     if (input == scan.page.input()) return scan.page.read(buffer, size);
     return read_input_bytes(input, buffer, size);
+}
+
+void capture_text(ScanContext& scan, const char* text, int length) {
+    if (!scan.includes.empty() || scan.capture->size() >= ScanContext::kMaxCapture) return;
+    scan.capture->append(text, static_cast<size_t>(length));
+}
+
+void uncapture_text(ScanContext& scan, int count) {
+    if (!scan.capture || !scan.includes.empty() || count <= 0) return;
+    scan.capture->resize(scan.capture->size() - std::min(scan.capture->size(), static_cast<size_t>(count)));
 }
 
 TokenValue* br_tag(ScanContext& scan) {

@@ -18,6 +18,11 @@ void write_unmatched(ScanContext& scan, const char* text, int length);
 // style sheet as it is; 0 at the input's end.
 size_t read_scanner_input(ScanContext& scan, FILE* input, char* buffer, size_t size);
 
+// The text the scanner matched joins the capture (ScanContext::capture);
+// the last `count` bytes of it go back to the input.
+void capture_text(ScanContext& scan, const char* text, int length);
+void uncapture_text(ScanContext& scan, int count);
+
 TokenValue* br_tag(ScanContext& scan);
 // "<name": the lower-cased name; sets the skip-space flag for tags that drop following space.
 // single: whether it is a single tag.

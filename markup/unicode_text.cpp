@@ -65,6 +65,15 @@ std::string utf8_bytes(uint32_t codePoint) {
     return bytes;
 }
 
+uint32_t next_page_character(std::string_view text, bool utf8, size_t& length) {
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    uint32_t codePoint = c;
+    length = utf8 && c >= 0x80 ? decode_utf8(text, codePoint) : 1;
+    if (length == 0) length = 1, codePoint = c;
+    if (codePoint >= 0x80 && codePoint <= 0x9F) codePoint = windows1252_character(codePoint) ? windows1252_character(codePoint) : 0xFFFD;
+    return codePoint;
+}
+
 std::string latex_for_code_point(uint32_t codePoint) {
     GlyphRun run;
     run.add(codePoint, glyph_of(codePoint));

@@ -19,6 +19,12 @@ int32_t html_entity_code_point(std::string_view name);
 // replacement character.
 std::string utf8_bytes(uint32_t codePoint);
 
+// The character at the start of page text and how many bytes it takes: a
+// UTF-8 sequence on a page read as UTF-8 (a byte that starts none is an ISO
+// 8859-1 byte), a byte otherwise; 128 to 159 are the Windows-1252
+// characters, and the unassigned ones of them are U+FFFD.
+uint32_t next_page_character(std::string_view text, bool utf8, size_t& length);
+
 // LaTeX for a code point above 255, standing on its own.
 std::string latex_for_code_point(uint32_t codePoint);
 

@@ -15,6 +15,12 @@ inline std::uint64_t nextFrameSerial() {
     return ++last;
 }
 
+// What the markup reader adds to the frame of an svg element, under names
+// no attribute of the page can have: the file its drawing was collected
+// into, and the line of the page it starts on.
+inline constexpr const char* kPictureDocumentKey = "@svg-document";
+inline constexpr const char* kPictureLineKey = "@svg-line";
+
 struct TagFrame {
     std::string tag;  // lower case; "/b" for a single closing tag; "" for the base frame
     AttributeMap attributes;

@@ -1,7 +1,7 @@
 #include "pdf/make_pdf.h"
 
 #include "fetching/program_path.h"
-#include "pdf/child_process.h"
+#include "support/child_process.h"
 #include "pdf/latex_log.h"
 #include "pdf/pdf_options.h"
 

@@ -77,6 +77,10 @@ void errorParsingImage(std::string_view url, std::string_view file) {
     stream() << "Error parsing image [" << url << "] [" << file << "]\n";
 }
 
+void pictureNotDrawn(std::string_view picture, std::string_view problem) {
+    stream() << "Could not draw SVG picture [" << picture << "]: " << problem << "\n";
+}
+
 void couldNotOpenTableDimFile() {
     stream() << "Could not open temp file for table dimensions\n";
 }

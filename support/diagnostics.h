@@ -34,6 +34,9 @@ void columnAfterTableTag();
 // status is "ok", "ERROR" or "SPAM".
 void fetchingImage(std::string_view url, std::string_view status);
 void errorParsingImage(std::string_view url, std::string_view file);
+// An SVG picture (an image's URL, or where an inline one stands) that is
+// not drawn, and why; nothing of it is printed.
+void pictureNotDrawn(std::string_view picture, std::string_view problem);
 void couldNotOpenTableDimFile();
 void fatalScannerError(std::string_view message);
 // A page names a character set it is not read in: the label, why ("unknown",

@@ -1,9 +1,10 @@
-// Child processes of hlx-pdf: arguments, working directory, redirections.
+// Child processes: arguments, working directory, redirections, time limits.
 
-#include "pdf/child_process.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,32 @@ TEST_F(ChildProcessTest, ErrorLinesGoToTheHandlerOrToTheOutput) {
 
     run_child(run({"ls", mDir + "/missing one"}));
     EXPECT_NE(output().find("missing one"), std::string::npos);
+}
+
+TEST_F(ChildProcessTest, AChildPastItsTimeLimitIsKilled) {
+    for (bool withHandler : {false, true}) {
+        ChildRun child = run({"sleep", "30"});
+        child.timeLimitSeconds = 1;
+        const auto start = std::chrono::steady_clock::now();
+        const ChildResult result = withHandler ? run_child(child, [](const std::string&) {}) : run_child(child);
+        EXPECT_TRUE(result.timedOut) << withHandler;
+        EXPECT_FALSE(result.succeeded()) << withHandler;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << withHandler;
+    }
+    ChildRun quick = run({"true"});
+    quick.timeLimitSeconds = 30;
+    const ChildResult result = run_child(quick);
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_FALSE(result.timedOut);
+}
+
+TEST_F(ChildProcessTest, AChildCannotTakeMoreMemoryThanItsLimit) {
+    ChildRun child = run({"python3", "-c", "x = bytearray(200 << 20)"});
+    EXPECT_TRUE(run_child(child).succeeded());
+    child.memoryLimitBytes = size_t{100} << 20;
+    const ChildResult limited = run_child(child);
+    EXPECT_TRUE(limited.started);
+    EXPECT_FALSE(limited.succeeded());
 }
 
 TEST_F(ChildProcessTest, WhatCannotStartSaysWhy) {

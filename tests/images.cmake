@@ -13,3 +13,4 @@ set_tests_properties(images_corpus PROPERTIES LABELS typeset TIMEOUT 1800 SKIP_R
 # The test binary sits beside the image module, where the converter looks for it.
 hlx_gtest(images_unit_tests images_unit_test.cpp)
 set_target_properties(images_unit_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+hlx_gtest(svg_drawing_test svg_drawing_test.cpp)

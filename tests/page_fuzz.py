@@ -46,7 +46,7 @@ REFERENCES = ["&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;", "&copy;", "&eacute;",
               "&#160;", "&shy;", "&#8212;", "&AElig;"]
 COLORS = ["red", "#00ff00", "#0000FF", "navy", "nonsense", "#abc", "white", "#ffffff", "#12345"]
 FACES = ["Arial", "Courier", "Times New Roman", "Helvetica, sans-serif", "x\\y{z}"]
-IMAGES = ["small.gif", "small.png", "missing.png", "sub/small.gif", "../outside.png", "/etc/passwd",
+IMAGES = ["small.gif", "small.png", "small.svg", "missing.png", "sub/small.gif", "../outside.png", "/etc/passwd",
           "file:///etc/passwd", "http://127.0.0.1:9/none.gif", "small.gif#x", ""]
 LINKS = ["other.html", "other.html#part", "#top", "#nowhere", "sub/page.html", "../up.html",
          "http://example.com/a?b=1&c=2", "mailto:someone@example.com", "javascript:void(0)",
@@ -177,6 +177,12 @@ class Page:
                  + self.attr("border", ["0", "2"], 0.1))
         return "<img%s>" % attrs
 
+    def drawing(self):
+        attrs = (self.attr("width", ["40", "50%", "0", "2in", "x"], 0.5) + self.attr("height", ["20", "5em", "-1"], 0.5)
+                 + self.attr("viewBox", ["0 0 10 5", "0 0 0 0", "x"], 0.4))
+        return ('<svg%s><title>%s</title><rect width="10" height="5" fill="#36c"/><text y="4">%s</text>%s'
+                % (attrs, self.text(2), self.text(3), self.end_tag("svg", 0.9)))
+
     def form_control(self, depth):
         r = self.rng.random()
         if r < 0.4:
@@ -212,7 +218,7 @@ class Page:
         if r < 0.76:
             return self.link(depth)
         if r < 0.82:
-            return self.image()
+            return self.image() if self.chance(0.8) else self.drawing()
         if r < 0.88:
             return self.form_control(depth)
         if r < 0.94:
@@ -354,6 +360,8 @@ def make_site(folder):
     os.makedirs(os.path.join(folder, "sub"), exist_ok=True)
     for name in ("small.gif", "small.png", "sub/small.gif"):
         subprocess.run(["gm", "convert", "-size", "8x6", "xc:#3366cc", os.path.join(folder, name)], check=True)
+    with open(os.path.join(folder, "small.svg"), "w") as drawing:
+        drawing.write('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 6"><rect width="8" height="6"/></svg>')
     with open(os.path.join(folder, "other.html"), "w") as page:
         page.write("<html><body><a name=part>other page</a></body></html>")
 

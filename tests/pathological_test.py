@@ -64,6 +64,14 @@ STYLE_CASES = {
         + b"<p>x", 20, 400),
     "10 MB selector group of a,": (HEAD + b"a," * 5000000 + b"a {color:red}" + BODY + b"x", 10, 200),
     "10 MB unclosed style sheet": (HEAD + b"word " * 2000000, 10, 200),
+    # Drawings: what the converter keeps of a drawing is bounded whatever its
+    # size; one beyond the size a drawing may have is not drawn at all.
+    "40 MB svg element": (b"<svg><text>" + b"word " * 8000000 + b"</text></svg>x", 60, 300),
+    "200000 nested elements in an svg element": (b"<svg>" + b"<g>" * 200000 + b"</svg>x", 60, 300),
+    "unclosed svg element with 1000000 distinct attributes":
+        (b"<svg><rect " + b"".join(b"a%d=1 " % i for i in range(1000000)), 60, 300),
+    "10 MB style sheet in an svg element": (b"<svg><style>" + b"rect { fill: red } " * 500000 + b"</style></svg>x",
+                                           60, 300),
     "10 MB of distinct rules": (HEAD + b"".join(b"#x%d .y%d {color:red; margin:%d}\n" % (i, i, i)
                                                 for i in range(300000)) + BODY + b"x", 30, 400),
     "10 MB block of distinct declarations": (HEAD + b"p {" + b"".join(

@@ -45,3 +45,9 @@ set_tests_properties(charsets PROPERTIES LABELS typeset TIMEOUT 300)
 add_test(NAME pdf_scripts COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts_pdf_test.py
          $<TARGET_FILE:hlx-pdf>)
 set_tests_properties(pdf_scripts PROPERTIES LABELS typeset TIMEOUT 600)
+
+# SVG drawings, images and svg elements, as the PDF shows them: their size,
+# their place, none of their words, read with PyMuPDF (python3-fitz).
+add_test(NAME pdf_svg COMMAND ${HLX_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pdf_svg_test.py
+         $<TARGET_FILE:hlx-pdf>)
+set_tests_properties(pdf_svg PROPERTIES LABELS typeset TIMEOUT 600)

@@ -9,6 +9,7 @@
 
 #include "driver/run.h"
 #include "fetching/fetch_process.h"
+#include "images/svg_drawing.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -73,8 +74,12 @@ std::vector<std::string> options_for(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// SVG drawings are read into their documents but drawn by a program that
+// draws nothing: rsvg-convert is no part of the converter, and starting it
+// would slow every input that holds an svg element.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     disable_fetching();
+    set_svg_program("true");
     return 0;
 }
 

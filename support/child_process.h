@@ -1,7 +1,11 @@
 #pragma once
 // Runs a program to completion as a child process, without a shell: each
-// argument reaches it as one argument, whatever characters it holds.
+// argument reaches it as one argument, whatever characters it holds. A
+// time limit, when given, bounds how long the caller waits: the child is
+// killed once it has run that long. A memory limit bounds the address
+// space of the child from the moment it has started its program.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +16,8 @@ struct ChildRun {
     std::string input;              // file on its standard input; empty: /dev/null
     bool inheritInput = false;      // our standard input instead of the file
     std::string output;             // file for its standard output, created or emptied
+    int timeLimitSeconds = 0;       // 0: it may run as long as it takes
+    size_t memoryLimitBytes = 0;    // 0: as much as ours may take
 };
 
 // A line of the child's standard error, without its newline.
@@ -21,6 +27,7 @@ struct ChildResult {
     bool started = false;
     int status = -1;    // exit status; 128 + the signal number when a signal ended it
     std::string error;  // why it did not start
+    bool timedOut = false;  // killed at the time limit
     bool succeeded() const { return started && status == 0; }
 };
 

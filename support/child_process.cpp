@@ -1,12 +1,17 @@
-#include "pdf/child_process.h"
+#include "support/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,18 +80,52 @@ int spawn(const ChildRun& run, const ChildFds& fds, pid_t& pid) {
     return error;
 }
 
-void read_lines(int fd, const LineHandler& onLine) {
-    FILE* stream = fdopen(fd, "r");
-    if (stream == nullptr) return;
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t length;
-    while ((length = getline(&line, &capacity, stream)) >= 0) {
-        if (length > 0 && line[length - 1] == '\n') --length;
-        onLine(std::string(line, static_cast<size_t>(length)));
+// When the child must be done by; none without a time limit.
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+// Milliseconds left until the deadline, as poll takes them: -1 for none.
+int milliseconds_left(const Deadline& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+bool passed(const Deadline& deadline) {
+    return deadline && Clock::now() >= *deadline;
+}
+
+// A line longer than this is handed on in pieces of this length.
+const size_t kMaxLineBytes = 65536;
+
+// Hands each line of the stream on until it ends or the deadline passes;
+// false when the deadline came first.
+bool read_lines(int fd, const LineHandler& onLine, const Deadline& deadline) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready = {fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, milliseconds_left(deadline));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0 && passed(deadline)) return false;
+        if (polled <= 0) continue;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t start = 0;
+        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
+            onLine(pending.substr(start, end - start));
+        pending.erase(0, start);
+        for (; pending.size() >= kMaxLineBytes; pending.erase(0, kMaxLineBytes)) onLine(pending.substr(0, kMaxLineBytes));
     }
-    std::free(line);
-    std::fclose(stream);
+    if (!pending.empty()) onLine(pending);
+    return true;
+}
+
+int exit_status(int status) {
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int wait_for(pid_t pid) {
@@ -94,8 +133,37 @@ int wait_for(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_status(status);
+}
+
+// Waits until the child ends or the deadline passes; false on the deadline.
+bool wait_until(pid_t pid, const Deadline& deadline, int& status) {
+    for (;;) {
+        int raw = 0;
+        const pid_t ended = waitpid(pid, &raw, WNOHANG);
+        if (ended == pid) {
+            status = exit_status(raw);
+            return true;
+        }
+        if (ended < 0 && errno != EINTR) {
+            status = -1;
+            return true;
+        }
+        if (passed(deadline)) return false;
+        usleep(5000);
+    }
+}
+
+// Waits for the child; one that is still running at the deadline is killed.
+void finish(pid_t pid, const Deadline& deadline, ChildResult& result) {
+    if (!deadline) {
+        result.status = wait_for(pid);
+        return;
+    }
+    if (wait_until(pid, deadline, result.status)) return;
+    kill(pid, SIGKILL);
+    result.timedOut = true;
+    result.status = wait_for(pid);
 }
 
 }  // namespace
@@ -115,15 +183,25 @@ ChildResult run_child(const ChildRun& run, const LineHandler& onErrorLine) {
         return result;
     }
     result.started = true;
+    if (run.memoryLimitBytes > 0) {
+        // The child has started its program when the spawn returns; the
+        // program has had no time to take much memory yet.
+        const rlimit limit = {run.memoryLimitBytes, run.memoryLimitBytes};
+        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    }
     gRunningChild = pid;
     if (gStopSignal != 0) kill(pid, gStopSignal);
+    Deadline deadline;
+    if (run.timeLimitSeconds > 0) deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
     if (onErrorLine) {
         close(fds.errorWrite);
         fds.errorWrite = -1;
-        read_lines(fds.errorRead, onErrorLine);
-        fds.errorRead = -1;  // closed with its stream
+        if (!read_lines(fds.errorRead, onErrorLine, deadline)) {
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+        }
     }
-    result.status = wait_for(pid);
+    finish(pid, deadline, result);
     gRunningChild = -1;
     return result;
 }
