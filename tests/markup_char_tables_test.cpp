@@ -123,23 +123,23 @@ TEST(LatexCharTable, Latin1SymbolsAndLetters) {
         {168, "\\\"{ }"},
         {170, "{\\textordfeminine}"},
         {171, "{\\guillemotleft}"},
-        {172, "$\\neg$"},
+        {172, "{\\textlnot}"},
         {173, "\\-"},
         {175, "\\={ }"},
         {180, "\\'{ }"},
         {184, "\\c{ }"},
         {186, "{\\textordmasculine}"},
         {187, "{\\guillemotright}"},
-        {188, "$1\\over4$"},
-        {189, "$1\\over2$"},
-        {190, "$3\\over4$"},
+        {188, "{\\textonequarter}"},
+        {189, "{\\textonehalf}"},
+        {190, "{\\textthreequarters}"},
         {191, "?`"},
         {192, "{\\`A}"},
         {196, "{\\\"A}"},
         {197, "{\\AA}"},
         {199, "{\\c C}"},
         {208, "{\\DH}"},
-        {215, "$\\times$"},
+        {215, "{\\texttimes}"},
         {216, "{\\O}"},
         {222, "{\\TH}"},
         {223, "{\\ss}"},
@@ -147,7 +147,7 @@ TEST(LatexCharTable, Latin1SymbolsAndLetters) {
         {231, "{\\c c}"},
         {233, "{\\'e}"},
         {240, "{\\dh}"},
-        {247, "$\\div$"},
+        {247, "{\\textdiv}"},
         {254, "{\\th}"},
         {255, "{\\\"y}"},
     });
@@ -240,7 +240,7 @@ TEST(EntityAndByteTables, ReferencesBecomeLatexText) {
     EXPECT_EQ(LatexCharTable[lookupEntity("nbsp")], "~");
     EXPECT_EQ(LatexCharTable[lookupEntity("euro")], "\\ ");
     EXPECT_EQ(LatexCharTable[233], "{\\'e}");
-    EXPECT_EQ(LatexCharTable[428 & 0xFF], "$\\neg$");
+    EXPECT_EQ(LatexCharTable[428 & 0xFF], "{\\textlnot}");
 }
 
 }  // namespace
