@@ -159,9 +159,14 @@ void ElementStack::clear() {
     for (auto& holders : mHolders) holders.clear();
 }
 
-void ElementStack::set(const std::string& key, Attribute value) {
+void ElementStack::set(const std::string& key, Attribute&& value) {
     if (mFrames.empty()) return;
     topSlot(key) = std::move(value);
+}
+
+void ElementStack::set(const std::string& key, const Attribute& value) {
+    if (mFrames.empty()) return;
+    topSlot(key) = value;
 }
 
 void ElementStack::set(const Attribute& value) {

@@ -61,7 +61,8 @@ public:
     void clear();
 
     // Attributes of the top frame.
-    void set(const std::string& key, Attribute value);
+    void set(const std::string& key, Attribute&& value);
+    void set(const std::string& key, const Attribute& value);
     void set(const Attribute& value);
     void set(Attribute&& value);
     void rename(const std::string& oldKey, const std::string& newKey);

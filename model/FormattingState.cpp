@@ -4,9 +4,8 @@
 
 namespace {
 
-// Compares with what was written last: true when the value is to be
-// written, that is when it differs or the write is forced. Records it.
-bool changes(std::string& last, std::string_view value, bool force) {
+// The alignment is not saved by groups: it stays a text.
+bool changesText(std::string& last, std::string_view value, bool force) {
     if (sameShortText(value, last)) return force;
     last.assign(value);
     return true;
@@ -14,8 +13,28 @@ bool changes(std::string& last, std::string_view value, bool force) {
 
 }  // namespace
 
+uint32_t FormattingState::number(std::string_view text) {
+    auto known = mNumbers.find(text);
+    if (known != mNumbers.end()) return known->second;
+    const auto next = static_cast<uint32_t>(mTexts.size());
+    mTexts.emplace_back(text);
+    mNumbers.emplace(mTexts.back(), next);
+    return next;
+}
+
+bool FormattingState::changes(uint32_t& last, std::string_view value, bool force) {
+    if (sameShortText(value, mTexts[last])) return force;
+    last = number(value);
+    return true;
+}
+
+FormattingState::Written FormattingState::written(std::string_view series, std::string_view shape,
+                                                  std::string_view family, std::string_view color, double size) {
+    return {number(series), number(shape), number(family), number(color), size};
+}
+
 // "\\name " when it differs from what was last written into the slot, or forced.
-void FormattingState::writeDeclaration(std::string& last, std::string_view name, bool force) {
+void FormattingState::writeDeclaration(uint32_t& last, std::string_view name, bool force) {
     if (!changes(last, name, force)) return;
     mWriter.write('\\');
     mWriter.write(name);
@@ -45,7 +64,7 @@ void FormattingState::writeColor(std::string_view color, bool force) {
 
 bool FormattingState::writeAlign(std::string_view name, bool force) {
     if (force || name != mLastAlign) mLists.startStrayItem(mWriter);
-    if (!changes(mLastAlign, name, force)) return false;
+    if (!changesText(mLastAlign, name, force)) return false;
     mParagraphEnded = false;
     mAlignSinceText = true;
     mWriter.write('\\');

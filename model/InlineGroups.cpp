@@ -22,22 +22,22 @@ const char* const kSavedKeys[] = {"#series", "#shape", "#family", "#color", "#si
 }  // namespace
 
 void InlineGroups::saveFormatting(CConv& conv, size_t index) {
-    const FormattingState::Written written = conv.format().written();
-    Attribute saved[] = {Attribute(kSavedKeys[0], STRING_TYPE, written.series),
-                         Attribute(kSavedKeys[1], STRING_TYPE, written.shape),
-                         Attribute(kSavedKeys[2], STRING_TYPE, written.family),
-                         Attribute(kSavedKeys[3], STRING_TYPE, written.color),
+    const FormattingState& format = conv.format();
+    const FormattingState::Written written = format.written();
+    Attribute saved[] = {Attribute(kSavedKeys[0], STRING_TYPE, format.text(written.series)),
+                         Attribute(kSavedKeys[1], STRING_TYPE, format.text(written.shape)),
+                         Attribute(kSavedKeys[2], STRING_TYPE, format.text(written.family)),
+                         Attribute(kSavedKeys[3], STRING_TYPE, format.text(written.color)),
                          Attribute(kSavedKeys[4], DOUBLE_TYPE, "", written.size)};
     conv.elementStack().mark(index, saved);
 }
 
 bool InlineGroups::restoreFormatting(CConv& conv, const AttributeMap& saved) {
     if (!saved.count(kSavedKeys[4])) return false;
-    FormattingState::Written before;
-    std::string* const texts[] = {&before.series, &before.shape, &before.family, &before.color};
-    for (int i = 0; i < 4; ++i) *texts[i] = saved.at(kSavedKeys[i]).text();
-    before.size = saved.at(kSavedKeys[4]).doubleValue();
-    return conv.format().restore(before);
+    FormattingState& format = conv.format();
+    return format.restore(format.written(saved.at(kSavedKeys[0]).text(), saved.at(kSavedKeys[1]).text(),
+                                         saved.at(kSavedKeys[2]).text(), saved.at(kSavedKeys[3]).text(),
+                                         saved.at(kSavedKeys[4]).doubleValue()));
 }
 
 void InlineGroups::reemitFormatting(CConv& conv) {

@@ -38,7 +38,7 @@ int maxColumns(int minwidth) {
 }
 
 // The height and depth of the cell's box, added, into \tmplen.
-void appendMeasure(TexBuilder& out, std::string_view x) {
+void appendMeasure(TexBuilder& out, const ShortText& x) {
     out << "\t\\settoheight{\\tmplen}{\\usebox\\box" << x << "}\n\t\\settodepth{\\tmplend}{\\usebox\\box" << x
         << "}\n\t\\addtolength{\\tmplen}{\\tmplend}\n";
 }
@@ -137,7 +137,7 @@ const std::string& backgroundColor(CConv& conv, TableFamily& family) {
     return last.latexColor;
 }
 
-void appendBackground(TexBuilder& out, const std::string& color, std::string_view x) {
+void appendBackground(TexBuilder& out, const std::string& color, const ShortText& x) {
     if (color.rfind("[rgb]{", 0) == 0) {
         out << "\\definecolor{cbox" << x << "}{rgb}" << std::string_view(color).substr(5) << '\n'
             << "\\alloccom{ccbox" << x << "}{cbox" << x << "}\n";
@@ -146,10 +146,15 @@ void appendBackground(TexBuilder& out, const std::string& color, std::string_vie
     }
 }
 
-void appendVerticalAlignment(TexBuilder& out, const Attribute* valign, std::string_view x) {
-    std::string word = valign ? lowerCase(trimBlanks(valign->text())) : "";
-    const char* letter = word == "top" ? "t" : word == "bottom" ? "b" : "c";
-    out << "\\alloccom{calign" << x << "}{" << std::string_view(letter) << "}\n";
+// The argument and the line's end: "}{t}\n", "}{b}\n" or "}{c}\n".
+std::string_view verticalAlignmentEnd(const Attribute* valign) {
+    if (!valign) return "}{c}\n";
+    std::string word = lowerCase(trimBlanks(valign->text()));
+    return word == "top" ? "}{t}\n" : word == "bottom" ? "}{b}\n" : "}{c}\n";
+}
+
+void appendVerticalAlignment(TexBuilder& out, const Attribute* valign, const ShortText& x) {
+    out << "\\alloccom{calign" << x << verticalAlignmentEnd(valign);
 }
 
 // A cell's fixed height and its rows below: allocated ahead, and requested

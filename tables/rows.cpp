@@ -16,7 +16,7 @@
 
 namespace tables {
 
-void appendRaise(TexBuilder& out, std::string_view row) {
+void appendRaise(TexBuilder& out, const ShortText& row) {
     out << "\t\\ifthenelse{\\tmplen > \\rowheight" << row << "}{\\setlength{\\rowheight" << row << "}{\\tmplen}}{}\n";
 }
 

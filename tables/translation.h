@@ -43,7 +43,7 @@ void closeGroupsAbove(CConv& conv, const std::string& tag);
 void closeElementsAbove(CConv& conv, const std::string& tag);
 
 // The indented line that raises the row's height to \tmplen.
-void appendRaise(TexBuilder& out, std::string_view row);
+void appendRaise(TexBuilder& out, const ShortText& row);
 
 // Cells (cells.cpp).
 void openCell(CConv& conv, TableFamily& family, TableTag tag);
