@@ -28,8 +28,6 @@ MarkupReader::MarkupReader(MarkupSink& sink, const RunSettings& settings)
 }
 
 MarkupReader::~MarkupReader() {
-    if (mPending) delete mPendingValue;
-    if (mHeld) delete mHeldValue;
     removeDrawingFile();
     hlxscanlex_destroy(mScanner);
 }
@@ -39,10 +37,8 @@ int MarkupReader::lineNumber() const {
 }
 
 void MarkupReader::restart(FILE* input, std::string_view httpCharset) {
-    if (mPending) delete mPendingValue;
-    mPending = false;
-    if (mHeld) delete mHeldValue;
-    mHeld = false;
+    mPending.drop();
+    mHeld.drop();
     mDroppingEndTag = false;
     mScan.tagEndTaken = false;
     mScan.page.start(input, httpCharset, mScan.settings.utf8);
@@ -71,11 +67,7 @@ void MarkupReader::parseAll() {
 }
 
 int MarkupReader::scanNext(HLXSTYPE* value) {
-    if (mHeld) {
-        mHeld = false;
-        value->value = mHeldValue;
-        return mHeldKind;
-    }
+    if (mHeld.held()) return mHeld.take(value->value);
     for (;;) {
         const int kind = scanMarkup(value);
         if (mSvg.active()) {
@@ -148,9 +140,7 @@ void MarkupReader::readDrawing(int kind) {
             const int nextKind = scanMarkup(&next);
             const SvgCollector::Step step = mSvg.take(nextKind, next.value);
             if (step == SvgCollector::Step::EndedBefore) {
-                mHeld = true;
-                mHeldKind = nextKind;
-                mHeldValue = next.value;
+                mHeld.hold(nextKind, next.value);
                 break;
             }
             delete next.value;
@@ -207,10 +197,8 @@ const int MarkupReader::kTextToken = TEXT;
 
 int MarkupReader::nextToken(HLXSTYPE* value) {
     int kind;
-    if (mPending) {
-        mPending = false;
-        kind = mPendingKind;
-        value->value = mPendingValue;
+    if (mPending.held()) {
+        kind = mPending.take(value->value);
     } else {
         kind = scanToken(value);
     }
@@ -232,9 +220,7 @@ void MarkupReader::absorbFollowingText(HLXSTYPE* value) {
     int kind;
     while ((kind = scanToken(&next)) == TEXT) {}
     mScan.mergeTarget = nullptr;
-    mPending = true;
-    mPendingKind = kind;
-    mPendingValue = next.value;
+    mPending.hold(kind, next.value);
 }
 
 const char* MarkupReader::scannedText() const {

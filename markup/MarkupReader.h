@@ -19,6 +19,41 @@
 
 class MarkupSink;
 struct RunSettings;
+
+// One token read ahead and returned by the next scan; it owns its value
+// until then.
+class HeldToken {
+public:
+    HeldToken() = default;
+    HeldToken(const HeldToken&) = delete;
+    HeldToken& operator=(const HeldToken&) = delete;
+    ~HeldToken() { drop(); }
+
+    bool held() const { return mHeld; }
+    void hold(int kind, TokenValue* value) {
+        drop();
+        mHeld = true;
+        mKind = kind;
+        mValue = value;
+    }
+    // The held token's kind, its value handed to the caller.
+    int take(TokenValue*& value) {
+        mHeld = false;
+        value = mValue;
+        mValue = nullptr;
+        return mKind;
+    }
+    void drop() {
+        if (mHeld) delete mValue;
+        mHeld = false;
+        mValue = nullptr;
+    }
+
+private:
+    bool mHeld = false;
+    int mKind = 0;
+    TokenValue* mValue = nullptr;
+};
 union HLXSTYPE;
 
 enum class ParseResult { Accepted, Failed, StackExhausted };
@@ -36,7 +71,7 @@ public:
     ParseResult parse();
     // Parses until the input is exhausted, calling the parser again after errors.
     void parseAll();
-    bool atEndOfInput() const { return mScan.atEndOfInput && !mPending; }
+    bool atEndOfInput() const { return mScan.atEndOfInput && !mPending.held(); }
     int lineNumber() const;
 
     // ***  Called by the grammar  ***
@@ -127,9 +162,7 @@ private:
     int mMergedLine = 1;
 
     // A token scanned while looking for more text, returned next.
-    bool mPending = false;
-    int mPendingKind = 0;
-    TokenValue* mPendingValue = nullptr;
+    HeldToken mPending;
 
     // Set once a declaration of the page's set after its first bytes that
     // cannot be used has been reported.
@@ -144,9 +177,7 @@ private:
     std::string mDrawingFile;
     int mDrawingLine = 0;
     // The token that ended a drawing without belonging to it, returned next.
-    bool mHeld = false;
-    int mHeldKind = 0;
-    TokenValue* mHeldValue = nullptr;
+    HeldToken mHeld;
     bool mDroppingEndTag = false;
 
     // Work areas of the style-sheet rules.
